@@ -1,0 +1,104 @@
+// The skeleton every operation shares, and the element rules that more than
+// one operation family uses. Internal to the library.
+#ifndef VECMATH_OPERATION_H
+#define VECMATH_OPERATION_H
+
+#include "vecmath.h"
+
+#include <cmath>
+#include <cstdint>
+
+// Results are defined bit for bit by the per-element rules; these modes
+// reassociate, contract or drop NaN and signed-zero handling.
+#if defined(__FAST_MATH__)
+#error "vecmath must not be built with -ffast-math: its results are defined bit for bit"
+#endif
+#if defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__
+#error "vecmath must not be built with -ffinite-math-only: infinities and NaN are valid elements"
+#endif
+
+namespace vecmath_detail {
+
+// Allocates the zero-filled result block for `length` elements of
+// `element_bytes` each. A negative length or a block over 2^31 - 1 bytes
+// ends the process through the allocation-failure path, showing the true
+// byte count, so no size ever wraps.
+void *alloc_result_block(int32_t length, int32_t element_bytes);
+
+// Writes the range-error line for `short_name` to error_stream (standard
+// error while it is still null).
+void report_range_error(const char *short_name);
+
+template <class T> struct result_type_of;
+template <> struct result_type_of<double> { static constexpr int16_t value = VT_REAL; };
+template <> struct result_type_of<complex_value> { static constexpr int16_t value = VT_COMPLEX; };
+
+// Obtains the result block of `length` elements of Out, then writes the
+// out-length and out-type; nothing has been computed yet. Every element
+// stays zero until a pass writes it.
+template <class Out>
+Out *begin_result(int32_t length, int32_t *out_length, int16_t *out_type)
+{
+    void *block = alloc_result_block(length, static_cast<int32_t>(sizeof(Out)));
+    *out_length = length;
+    *out_type = result_type_of<Out>::value;
+    return static_cast<Out *>(block);
+}
+
+// One ascending pass: result element i := rule(input element i).
+template <class In, class Out, class Rule>
+void *map_each(const void *data, int32_t length, int32_t *out_length, int16_t *out_type,
+               Rule rule)
+{
+    Out *out = begin_result<Out>(length, out_length, out_type);
+    const In *in = static_cast<const In *>(data);
+    for (int32_t i = 0; i < length; ++i)
+        out[i] = rule(in[i]);
+    return out;
+}
+
+// One ascending pass that stops at the first element outside the domain:
+// rule(input, result) returns false there. Then the range-error line is
+// written once, the partial block is released and the result is null; the
+// out-length and out-type keep the values a success would have had.
+template <class In, class Out, class Rule>
+void *map_each_in_domain(const char *short_name, const void *data, int32_t length,
+                         int32_t *out_length, int16_t *out_type, Rule rule)
+{
+    Out *out = begin_result<Out>(length, out_length, out_type);
+    const In *in = static_cast<const In *>(data);
+    for (int32_t i = 0; i < length; ++i) {
+        if (!rule(in[i], out[i])) {
+            report_range_error(short_name);
+            mem_free(out);
+            return nullptr;
+        }
+    }
+    return out;
+}
+
+// |z| without scaling: the square of im first, then the square of re added.
+// Overflows to +inf past about 1.34e154 and underflows to 0 below 1.5e-154.
+inline double modulus_of(complex_value z)
+{
+    return std::sqrt(z.im * z.im + z.re * z.re);
+}
+
+inline constexpr double pi = 3.141592653589793;
+
+// Radians to degrees: divide by pi first, then multiply by 180 (the factor
+// 180/pi is never formed; it would change the last bit of many angles).
+inline double degrees_from_radians(double r)
+{
+    return (r / pi) * 180.0;
+}
+
+// Degrees to radians: multiply by pi first, then divide by 180.
+inline double radians_from_degrees(double v)
+{
+    return (v * pi) / 180.0;
+}
+
+} // namespace vecmath_detail
+
+#endif // VECMATH_OPERATION_H
