@@ -1,0 +1,401 @@
+// The library against the reference, bit for bit (any NaN matches any NaN;
+// +0.0 and -0.0 differ), on the special values, every binade, random inputs,
+// every type-code reading, both angle units, and every short length at every
+// start offset, so that any blocked or vector path and its tail is reached.
+//
+// Environment:
+//   VECMATH_DIFF_RANDOM  random inputs per operation and type (default 1000000)
+//   VECMATH_DIFF_SEED    the extra seed of this run (default: a fresh one, printed)
+#include "reference.h"
+#include "support/bits.h"
+
+#include <vecmath/vecmath.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct operation {
+    const char *name;
+    vector_op *library;
+    reference::operation *reference;
+    bool other_codes_complex; // a code other than 1 and 2 is read as complex
+};
+
+const operation operations[] = {
+    {"vec_magnitude", vec_magnitude, reference::magnitude, true},
+    {"vec_phase", vec_phase, reference::phase, false},
+    {"vec_times_j", vec_times_j, reference::times_j, false},
+    {"vec_real_part", vec_real_part, reference::real_part, false},
+    {"vec_imag_part", vec_imag_part, reference::imag_part, false},
+    {"vec_positive", vec_positive, reference::positive, false},
+};
+
+// Codes that are neither VT_REAL nor VT_COMPLEX.
+const int16_t other_codes[] = {0, 3, -1, 32767, -32768};
+
+bool reads_complex(const operation &op, int16_t type)
+{
+    return type == VT_COMPLEX || (op.other_codes_complex && type != VT_REAL);
+}
+
+long environment_count(const char *name, long fallback)
+{
+    const char *text = std::getenv(name);
+    return text != nullptr ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+// Inputs compared and mismatches, per operation, for the summary at exit.
+struct tally {
+    long long compared = 0;
+    long long mismatches = 0;
+};
+std::map<std::string, tally> tallies;
+
+// Captures what the library writes to error_stream during one call.
+class report_capture {
+public:
+    report_capture() : file_(std::tmpfile()) { error_stream = file_; }
+    ~report_capture()
+    {
+        error_stream = nullptr;
+        std::fclose(file_);
+    }
+    long mark() const { return std::ftell(file_); }
+    std::string since(long start) const
+    {
+        const long end = std::ftell(file_);
+        if (end == start)
+            return {};
+        std::fflush(file_);
+        std::string text(static_cast<size_t>(end - start), '\0');
+        const ssize_t got = pread(fileno(file_), &text[0], text.size(), start);
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        return text;
+    }
+
+private:
+    FILE *file_;
+};
+
+std::string describe_call(const operation &op, int16_t type, int32_t length, bool degrees)
+{
+    return std::string(op.name) + " type " + std::to_string(type) + " length " +
+           std::to_string(length) + (degrees ? " degrees" : " radians");
+}
+
+// The input doubles of element i, for a failure message.
+std::string describe_input(const double *data, bool complex_input, int32_t i)
+{
+    if (!complex_input)
+        return testbits::describe(data[i]);
+    return testbits::describe(data[2 * i]) + " + " + testbits::describe(data[2 * i + 1]) + "i";
+}
+
+// One call of the library and of the reference on the same input; every
+// difference is a mismatch. Returns the element the reference found out of
+// domain, or -1.
+int32_t compare_call(const operation &op, int16_t type, const double *data, int32_t length,
+                     bool degrees, tally &counts)
+{
+    static report_capture capture;
+    const bool complex_input = reads_complex(op, type);
+    const size_t input_doubles = static_cast<size_t>(length) * (complex_input ? 2 : 1);
+    const std::vector<double> before(data, data + input_doubles);
+
+    const reference::result want = op.reference(data, type, length, degrees);
+    angles_in_degrees = degrees ? 1 : 0;
+    int32_t out_length = -7;
+    int16_t out_type = -7;
+    const long mark = capture.mark();
+    double *got = static_cast<double *>(op.library(data, type, length, &out_length, &out_type));
+    const std::string report = capture.since(mark);
+    angles_in_degrees = 0;
+
+    counts.compared += want.failed_at >= 0 ? want.failed_at + 1 : length;
+    long long wrong = 0;
+    std::string first;
+    auto mismatch = [&](const std::string &what) {
+        if (wrong++ == 0)
+            first = what;
+    };
+    if (out_length != want.length)
+        mismatch("out-length " + std::to_string(out_length) + ", want " +
+                 std::to_string(want.length));
+    if (out_type != want.type)
+        mismatch("out-type " + std::to_string(out_type) + ", want " + std::to_string(want.type));
+    if (report != want.report)
+        mismatch("report \"" + report + "\", want \"" + want.report + "\"");
+    if ((got == nullptr) != want.null)
+        mismatch(got == nullptr ? "null result, want a block" : "a block, want null");
+    if (std::memcmp(before.data(), data, input_doubles * sizeof(double)) != 0)
+        mismatch("the input changed");
+    if (got != nullptr && !want.null && out_type == want.type) {
+        const int per_element = want.type == VT_COMPLEX ? 2 : 1;
+        for (size_t k = 0; k < want.values.size(); ++k) {
+            if (testbits::same_value(got[k], want.values[k]))
+                continue;
+            const int32_t i = static_cast<int32_t>(k / static_cast<size_t>(per_element));
+            mismatch("element " + std::to_string(i) + (per_element == 2 ? (k % 2 ? " im" : " re") : "") +
+                     " of input " + describe_input(data, complex_input, i) + ": got " +
+                     testbits::describe(got[k]) + ", want " + testbits::describe(want.values[k]));
+        }
+    }
+    mem_free(got);
+
+    if (wrong > 0) {
+        // A handful of messages is enough to see the fault; the count says the rest.
+        if (counts.mismatches < 5)
+            ADD_FAILURE() << describe_call(op, type, length, degrees) << ": " << first << " ("
+                          << wrong << " mismatches in this call)";
+        counts.mismatches += wrong;
+    }
+    return want.failed_at;
+}
+
+// Compares a long input in calls of up to 65,536 elements. After a range
+// error the next call starts just past the element that failed, so every
+// element still gets compared.
+void compare_all(const operation &op, int16_t type, const std::vector<double> &values,
+                 bool degrees, tally &counts)
+{
+    const size_t width = reads_complex(op, type) ? 2 : 1;
+    const int32_t total = static_cast<int32_t>(values.size() / width);
+    const int32_t call_limit = 1 << 16;
+    int32_t at = 0;
+    while (at < total) {
+        const int32_t length = std::min(total - at, call_limit);
+        const int32_t failed_at =
+            compare_call(op, type, values.data() + static_cast<size_t>(at) * width, length,
+                         degrees, counts);
+        at += failed_at >= 0 ? failed_at + 1 : length;
+    }
+}
+
+// The values the operations single out, beside the usual special values.
+std::vector<double> special_values()
+{
+    const double pi = 3.141592653589793;
+    std::vector<double> magnitudes = {
+        0.0, 4.9406564584124654e-324, DBL_MIN, 1.0, DBL_MAX, INFINITY, NAN,
+        1e-200, 1e-154, 1.4916681462400413e-154, 1e154, 1.3407807929942596e154, 1e200,
+        0.5, 2.0, 3.0, 4.0, 9.0, 100.0, 1e-300, 3.4028234663852886e38,
+        709.78, 709.782712893384, 710.0, 710.4758600739439, 745.13, 745.1332191019411, 1000.0,
+        19.0, 45.0, 90.0, 135.0, 180.0, 270.0, 360.0, 720.0, 1e22, 1e300,
+    };
+    // Multiples of pi/4, each with its neighbours two ulps either way.
+    for (int k = 1; k <= 8; ++k) {
+        double v = k * (pi / 4);
+        magnitudes.push_back(v);
+        for (int step = 0; step < 2; ++step) {
+            magnitudes.push_back(testbits::from_bits(testbits::bits_of(v) + 1 + step));
+            magnitudes.push_back(testbits::from_bits(testbits::bits_of(v) - 1 - step));
+        }
+    }
+    std::vector<double> values;
+    for (double m : magnitudes) {
+        values.push_back(m);
+        values.push_back(-m); // -0.0, -NaN and every negative twin
+    }
+    return values;
+}
+
+// Every binade: both signs, all 2,048 exponent fields (subnormals, infinities
+// and NaN included), a few mantissas each.
+std::vector<double> binade_values()
+{
+    const uint64_t mantissas[] = {0, 1, 0x8000000000000, 0x5555555555555, 0xFFFFFFFFFFFFF};
+    std::vector<double> values;
+    for (uint64_t sign = 0; sign < 2; ++sign)
+        for (uint64_t exponent = 0; exponent < 2048; ++exponent)
+            for (uint64_t mantissa : mantissas)
+                values.push_back(testbits::from_bits(sign << 63 | exponent << 52 | mantissa));
+    return values;
+}
+
+// A mix of raw bit patterns, small and moderate numbers, angles in degrees
+// and special values nudged by an ulp or two.
+class input_generator {
+public:
+    explicit input_generator(uint64_t seed) : engine_(seed), specials_(special_values()) {}
+
+    double next()
+    {
+        const uint64_t choice = engine_() % 20;
+        if (choice < 5)
+            return testbits::from_bits(engine_());
+        if (choice < 10)
+            return uniform(-4.0, 4.0);
+        if (choice < 15) {
+            const double m = std::ldexp(uniform(1.0, 2.0), static_cast<int>(engine_() % 121) - 60);
+            return engine_() & 1 ? -m : m;
+        }
+        if (choice < 18)
+            return uniform(-1000.0, 1000.0);
+        const double v = specials_[engine_() % specials_.size()];
+        if (std::isnan(v) || std::isinf(v))
+            return v;
+        const int64_t nudge = static_cast<int64_t>(engine_() % 5) - 2;
+        return testbits::from_bits(testbits::bits_of(v) + static_cast<uint64_t>(nudge));
+    }
+
+    std::vector<double> doubles(size_t count)
+    {
+        std::vector<double> values(count);
+        for (double &v : values)
+            v = next();
+        return values;
+    }
+
+private:
+    double uniform(double low, double high)
+    {
+        const double u = static_cast<double>(engine_() >> 11) * 0x1p-53;
+        return low + (high - low) * u;
+    }
+
+    std::mt19937_64 engine_;
+    std::vector<double> specials_;
+};
+
+class Differential : public ::testing::TestWithParam<operation> {
+protected:
+    tally &counts() { return tallies[GetParam().name]; }
+
+    // Every reading of `values` (real, complex, the other codes) in both units.
+    void compare_every_reading(const std::vector<double> &values)
+    {
+        std::vector<int16_t> codes = {VT_REAL, VT_COMPLEX};
+        codes.insert(codes.end(), std::begin(other_codes), std::end(other_codes));
+        for (int16_t code : codes)
+            for (bool degrees : {false, true})
+                compare_all(GetParam(), code, values, degrees, counts());
+    }
+
+    void compare_random(uint64_t seed)
+    {
+        const long count = environment_count("VECMATH_DIFF_RANDOM", 1000000);
+        input_generator generator(seed);
+        for (bool degrees : {false, true}) {
+            compare_all(GetParam(), VT_REAL, generator.doubles(static_cast<size_t>(count)), degrees,
+                        counts());
+            compare_all(GetParam(), VT_COMPLEX, generator.doubles(2 * static_cast<size_t>(count)),
+                        degrees, counts());
+            // Fewer for the other codes: they take the real or the complex reading.
+            const int16_t code = other_codes[generator.doubles(1)[0] > 0 ? 1 : 2];
+            compare_all(GetParam(), code, generator.doubles(2 * static_cast<size_t>(count / 10)),
+                        degrees, counts());
+        }
+    }
+};
+
+TEST_P(Differential, SpecialValues)
+{
+    compare_every_reading(special_values());
+}
+
+TEST_P(Differential, CrossProductOfSpecialValuesAsComplexElements)
+{
+    const std::vector<double> specials = special_values();
+    std::vector<double> pairs;
+    for (double re : specials)
+        for (double im : specials) {
+            pairs.push_back(re);
+            pairs.push_back(im);
+        }
+    for (bool degrees : {false, true})
+        compare_all(GetParam(), VT_COMPLEX, pairs, degrees, counts());
+}
+
+TEST_P(Differential, EveryBinade)
+{
+    const std::vector<double> binades = binade_values();
+    compare_every_reading(binades);
+
+    // As complex elements: each binade value beside each special value in turn,
+    // as the real part and as the imaginary part.
+    const std::vector<double> specials = special_values();
+    std::vector<double> pairs;
+    for (size_t i = 0; i < binades.size(); ++i) {
+        const double other = specials[i % specials.size()];
+        pairs.insert(pairs.end(), {binades[i], other, other, binades[i]});
+    }
+    for (bool degrees : {false, true})
+        compare_all(GetParam(), VT_COMPLEX, pairs, degrees, counts());
+}
+
+TEST_P(Differential, RandomInputsFixedSeed)
+{
+    compare_random(20260101);
+}
+
+TEST_P(Differential, RandomInputsExtraSeed)
+{
+    const char *given = std::getenv("VECMATH_DIFF_SEED");
+    const uint64_t seed = given != nullptr ? std::strtoull(given, nullptr, 10)
+                                           : (static_cast<uint64_t>(std::random_device{}()) << 32 |
+                                              std::random_device{}());
+    std::printf("%s: extra seed %" PRIu64 " (VECMATH_DIFF_SEED=%" PRIu64 " repeats it)\n",
+                GetParam().name, seed, seed);
+    RecordProperty("extra_seed", std::to_string(seed));
+    compare_random(seed);
+    EXPECT_EQ(counts().mismatches, 0) << "extra seed " << seed;
+}
+
+// Lengths 0 to 64 at start offsets of 0 to 7 doubles, once with values of
+// every kind (the logarithms stop at their first bad element) and once with
+// values inside every domain (every operation runs the whole length).
+TEST_P(Differential, EveryLengthAtEveryOffset)
+{
+    input_generator generator(7);
+    std::vector<double> mixed = generator.doubles(2 * 64 + 8);
+    std::vector<double> in_domain = mixed;
+    for (double &v : in_domain)
+        v = std::isnan(v) ? 1.0 : std::fabs(v);
+    for (const std::vector<double> *values : {&mixed, &in_domain})
+        for (int16_t code : {VT_REAL, VT_COMPLEX, int16_t{3}})
+            for (bool degrees : {false, true})
+                for (int32_t offset = 0; offset < 8; ++offset)
+                    for (int32_t length = 0; length <= 64; ++length)
+                        compare_call(GetParam(), code, values->data() + offset, length, degrees,
+                                     counts());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOperations, Differential, ::testing::ValuesIn(operations),
+                         [](const ::testing::TestParamInfo<operation> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Prints the figures of the run: inputs compared and mismatches per operation.
+class summary : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        long long compared = 0, mismatches = 0;
+        for (const auto &[name, counts] : tallies) {
+            std::printf("differential: %-14s %12lld inputs compared, %lld mismatches\n",
+                        name.c_str(), counts.compared, counts.mismatches);
+            compared += counts.compared;
+            mismatches += counts.mismatches;
+        }
+        std::printf("differential: %-14s %12lld inputs compared, %lld mismatches\n", "total",
+                    compared, mismatches);
+    }
+};
+
+const auto *const registered_summary = ::testing::AddGlobalTestEnvironment(new summary);
+
+} // namespace

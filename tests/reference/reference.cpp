@@ -1,0 +1,307 @@
+// The reference operations. Every arithmetic step is written out in the
+// order the rules give it (squares of im then re, division before
+// multiplication in the degree conversions, and so on), because the library
+// must match these results bit for bit. Built with -ffp-contract=off like
+// everything else, so no product is fused into a sum.
+#include "reference.h"
+
+#include <vecmath/vecmath.h>
+
+#include <cmath>
+
+namespace reference {
+namespace {
+
+const double pi = 3.141592653589793;
+const double largest_float = 3.4028234663852886e38; // (2 - 2^-23) * 2^127
+
+int doubles_per_element(int16_t type)
+{
+    return type == VT_COMPLEX ? 2 : 1;
+}
+
+// A zero-filled block of `length` elements of `type`, out-values set.
+result start(int16_t type, int32_t length)
+{
+    result r;
+    r.length = length;
+    r.type = type;
+    r.null = length == 0;
+    if (length > 0)
+        r.values.assign(static_cast<size_t>(length) * doubles_per_element(type), 0.0);
+    return r;
+}
+
+// The block is dropped and the one report line recorded.
+void fail(result &r, int32_t at, const char *short_name)
+{
+    r.null = true;
+    r.values.clear();
+    r.failed_at = at;
+    r.report = std::string("Error: argument out of range for ") + short_name + "\n";
+}
+
+double re_of(const double *data, int32_t i) { return data[2 * i]; }
+double im_of(const double *data, int32_t i) { return data[2 * i + 1]; }
+
+double to_radians(double v, bool degrees)
+{
+    if (!degrees)
+        return v;
+    const double product = v * pi;
+    return product / 180.0;
+}
+
+// vec_log10 and vec_ln: L is the common or the natural logarithm.
+result logarithm(const double *data, int16_t type, int32_t length, const char *short_name,
+                 double (*L)(double))
+{
+    const double zero_substitute = -L(largest_float);
+    result r = start(type == VT_COMPLEX ? VT_COMPLEX : VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        if (type == VT_COMPLEX) {
+            const double re = re_of(data, i);
+            const double im = im_of(data, i);
+            const double m = std::sqrt(im * im + re * re);
+            if (!(m >= 0)) {
+                fail(r, i, short_name);
+                return r;
+            }
+            if (m == 0) {
+                r.values[2 * i] = zero_substitute;
+                r.values[2 * i + 1] = 0.0;
+            } else {
+                r.values[2 * i] = L(m);
+                r.values[2 * i + 1] = std::atan2(im, re);
+            }
+        } else {
+            const double x = data[i];
+            if (!(x >= 0)) {
+                fail(r, i, short_name);
+                return r;
+            }
+            r.values[i] = x == 0 ? zero_substitute : L(x);
+        }
+    }
+    return r;
+}
+
+double common_log(double x) { return std::log10(x); }
+double natural_log(double x) { return std::log(x); }
+
+// vec_sin and vec_cos: `real` for a real element; `parts` writes the result
+// parts of a complex element from its converted parts a and b.
+result circular(const double *data, int16_t type, int32_t length, bool degrees,
+                double (*real)(double), void (*parts)(double a, double b, double *uv))
+{
+    result r = start(type == VT_COMPLEX ? VT_COMPLEX : VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        if (type == VT_COMPLEX)
+            parts(to_radians(re_of(data, i), degrees), to_radians(im_of(data, i), degrees),
+                  &r.values[2 * i]);
+        else
+            r.values[i] = real(to_radians(data[i], degrees));
+    }
+    return r;
+}
+
+// One complex square root, by the case analysis in its stated order.
+void complex_root(double x, double y, double &u, double &v)
+{
+    const double r = std::sqrt(y * y + x * x);
+    if (x == 0) {
+        if (y == 0) {
+            u = +0.0;
+            v = +0.0;
+        } else if (y > 0) {
+            u = std::sqrt(y * 0.5);
+            v = u;
+        } else {
+            v = std::sqrt(y * (-0.5));
+            u = -v;
+        }
+    } else if (x > 0) {
+        if (y == 0)
+            u = std::sqrt(x);
+        else if (y < 0)
+            u = -std::sqrt((r + x) * 0.5);
+        else
+            u = std::sqrt((r + x) * 0.5);
+        v = y / (2 * u);
+    } else {
+        if (y == 0) {
+            u = +0.0;
+            v = std::sqrt(-x);
+        } else {
+            if (y < 0)
+                v = -std::sqrt((r - x) * 0.5);
+            else
+                v = std::sqrt((r - x) * 0.5);
+            u = y / (2 * v);
+        }
+    }
+}
+
+} // namespace
+
+result magnitude(const double *data, int16_t type, int32_t length, bool)
+{
+    result r = start(VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        if (type == VT_REAL) {
+            const double x = data[i];
+            r.values[i] = x < 0 ? -x : x;
+        } else {
+            const double re = re_of(data, i);
+            const double im = im_of(data, i);
+            r.values[i] = std::sqrt(im * im + re * re);
+        }
+    }
+    return r;
+}
+
+result phase(const double *data, int16_t type, int32_t length, bool degrees)
+{
+    result r = start(VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        if (type != VT_COMPLEX)
+            continue; // the zero fill stands
+        double angle = std::atan2(im_of(data, i), re_of(data, i));
+        if (degrees) {
+            angle = angle / pi;
+            angle = angle * 180.0;
+        }
+        r.values[i] = angle;
+    }
+    return r;
+}
+
+result times_j(const double *data, int16_t type, int32_t length, bool)
+{
+    result r = start(VT_COMPLEX, length);
+    for (int32_t i = 0; i < length; ++i) {
+        if (type == VT_COMPLEX) {
+            r.values[2 * i] = -im_of(data, i);
+            r.values[2 * i + 1] = re_of(data, i);
+        } else {
+            r.values[2 * i + 1] = data[i];
+        }
+    }
+    return r;
+}
+
+result real_part(const double *data, int16_t type, int32_t length, bool)
+{
+    result r = start(VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i)
+        r.values[i] = type == VT_COMPLEX ? re_of(data, i) : data[i];
+    return r;
+}
+
+result imag_part(const double *data, int16_t type, int32_t length, bool)
+{
+    result r = start(VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        if (type == VT_COMPLEX)
+            r.values[i] = im_of(data, i);
+    }
+    return r;
+}
+
+result positive(const double *data, int16_t type, int32_t length, bool)
+{
+    result r = start(VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        const double x = type == VT_COMPLEX ? re_of(data, i) : data[i];
+        r.values[i] = x > 0 ? 1.0 : 0.0;
+    }
+    return r;
+}
+
+result decibel(const double *data, int16_t type, int32_t length, bool)
+{
+    result r = start(VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        double x;
+        if (type == VT_COMPLEX) {
+            const double re = re_of(data, i);
+            const double im = im_of(data, i);
+            x = std::sqrt(im * im + re * re);
+        } else {
+            x = data[i];
+        }
+        if (!(x > 0)) {
+            fail(r, i, "db");
+            return r;
+        }
+        r.values[i] = 20.0 * std::log10(x);
+    }
+    return r;
+}
+
+result log10(const double *data, int16_t type, int32_t length, bool)
+{
+    return logarithm(data, type, length, "log", common_log);
+}
+
+result ln(const double *data, int16_t type, int32_t length, bool)
+{
+    return logarithm(data, type, length, "ln", natural_log);
+}
+
+result exp(const double *data, int16_t type, int32_t length, bool)
+{
+    result r = start(type == VT_COMPLEX ? VT_COMPLEX : VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        if (type == VT_COMPLEX) {
+            const double e = std::exp(re_of(data, i));
+            const double y = im_of(data, i);
+            r.values[2 * i] = std::cos(y) * e;
+            r.values[2 * i + 1] = std::sin(y) * e;
+        } else {
+            r.values[i] = std::exp(data[i]);
+        }
+    }
+    return r;
+}
+
+result sqrt(const double *data, int16_t type, int32_t length, bool)
+{
+    bool complex_result = type != VT_REAL;
+    for (int32_t i = 0; i < length && !complex_result; ++i)
+        complex_result = data[i] < 0;
+
+    result r = start(complex_result ? VT_COMPLEX : VT_REAL, length);
+    for (int32_t i = 0; i < length; ++i) {
+        if (type == VT_COMPLEX) {
+            complex_root(re_of(data, i), im_of(data, i), r.values[2 * i], r.values[2 * i + 1]);
+        } else if (complex_result) {
+            const double z = data[i];
+            if (z < 0)
+                r.values[2 * i + 1] = std::sqrt(-z);
+            else
+                r.values[2 * i] = std::sqrt(z);
+        } else {
+            r.values[i] = std::sqrt(data[i]);
+        }
+    }
+    return r;
+}
+
+result sin(const double *data, int16_t type, int32_t length, bool degrees)
+{
+    return circular(data, type, length, degrees, std::sin, [](double a, double b, double *uv) {
+        uv[0] = std::sin(a) * std::cosh(b);
+        uv[1] = std::cos(a) * std::sinh(b);
+    });
+}
+
+result cos(const double *data, int16_t type, int32_t length, bool degrees)
+{
+    return circular(data, type, length, degrees, std::cos, [](double a, double b, double *uv) {
+        uv[0] = std::cos(a) * std::cosh(b);
+        uv[1] = -std::sin(a) * std::sinh(b); // the sign of sin(a) flipped before the product
+    });
+}
+
+} // namespace reference
