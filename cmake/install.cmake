@@ -1,0 +1,54 @@
+# Install rules and package files. Under the install prefix (GNUInstallDirs):
+#   lib/libvecmath.a, or with BUILD_SHARED_LIBS lib/libvecmath.so.1.0.0 and
+#     its links libvecmath.so.1 and libvecmath.so
+#   include/vecmath/vecmath.h
+#   bin/anglecheck, bin/rotorcheck, bin/moduluscheck, bin/topicindexer
+#   share/man/man1/<program>.1, share/man/man3/vecmath.3
+#   lib/cmake/vecmath/ for find_package(vecmath), lib/pkgconfig/vecmath.pc
+include(CMakePackageConfigHelpers)
+
+# The static or the shared library, whichever vecmath::vecmath names.
+get_target_property(library vecmath::vecmath ALIASED_TARGET)
+install(TARGETS ${library} EXPORT vecmath-targets)
+install(FILES ${PROJECT_SOURCE_DIR}/vecmath/vecmath.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecmath)
+
+# find_package(vecmath CONFIG) gives the target vecmath::vecmath.
+set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vecmath)
+install(EXPORT vecmath-targets NAMESPACE vecmath:: DESTINATION ${config_dir})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/vecmath-config.cmake.in
+  ${PROJECT_BINARY_DIR}/vecmath-config.cmake INSTALL_DESTINATION ${config_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/vecmath-config-version.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/vecmath-config.cmake
+              ${PROJECT_BINARY_DIR}/vecmath-config-version.cmake
+        DESTINATION ${config_dir})
+
+# pkg-config: every path relative to the .pc file, so an installed tree can
+# be moved as a whole. A static libvecmath.a needs the math library from the
+# user's link too; the shared one brings it along.
+set(pkgconfig_dir ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH pc_prefix ${pkgconfig_dir} ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")
+file(RELATIVE_PATH pc_libdir ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
+file(RELATIVE_PATH pc_includedir ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+if(BUILD_SHARED_LIBS)
+  set(pc_libs "-L\${libdir} -lvecmath")
+  set(pc_libs_private "-lm")
+else()
+  set(pc_libs "-L\${libdir} -lvecmath -lm")
+  set(pc_libs_private "")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/vecmath.pc.in ${PROJECT_BINARY_DIR}/vecmath.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vecmath.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The programs and their manual pages; the three check programs share one page.
+set(man_pages ${PROJECT_SOURCE_DIR}/man)
+install(TARGETS anglecheck rotorcheck moduluscheck)
+install(FILES ${man_pages}/anglecheck.1 ${man_pages}/rotorcheck.1 ${man_pages}/moduluscheck.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET topicindexer)
+  install(TARGETS topicindexer)
+  install(FILES ${man_pages}/topicindexer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${man_pages}/vecmath.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
