@@ -1,0 +1,94 @@
+// Logarithmic operations: the only ones with a domain test. The first element
+// outside the domain ends the call: one range-error line, the partial block
+// released, a null result (out-length and out-type as for a success).
+//
+//   vec_decibel  20*log10(x) for x > 0, on the value itself (real) or on the
+//                unscaled modulus (complex); always a real result.
+//                0, -0, negatives, NaN and a modulus that underflows to 0 fail.
+//   vec_log10,   real x >= 0: L(x), and -L(S) for either zero;
+//   vec_ln       negatives and NaN fail.
+//                complex: (L(|z|), atan2(im, re)), the angle in radians in both
+//                (never divided by ln 10, never in degrees); |z| = 0 gives
+//                (-L(S), +0) whatever the signs of the parts; a NaN in either
+//                part fails.
+// S is the largest finite float, so a zero gives a finite value, not -inf.
+#include "operation.h"
+
+#include <cmath>
+
+using namespace vecmath_detail;
+
+namespace {
+
+const double zero_substitute_base = 3.4028234663852886e38; // (2 - 2^-23) * 2^127
+
+double common_log(double x) { return std::log10(x); }
+double natural_log(double x) { return std::log(x); }
+
+bool decibel_of(double x, double &out)
+{
+    if (!(x > 0))
+        return false;
+    out = 20.0 * std::log10(x);
+    return true;
+}
+
+bool real_logarithm(double (*log_of)(double), double x, double &out)
+{
+    if (!(x >= 0))
+        return false;
+    out = x == 0 ? -log_of(zero_substitute_base) : log_of(x);
+    return true;
+}
+
+bool complex_logarithm(double (*log_of)(double), complex_value z, complex_value &out)
+{
+    const double m = modulus_of(z);
+    if (!(m >= 0))
+        return false;
+    if (m == 0)
+        out = complex_value{-log_of(zero_substitute_base), 0.0};
+    else
+        out = complex_value{log_of(m), std::atan2(z.im, z.re)};
+    return true;
+}
+
+// vec_log10 and vec_ln differ only in the logarithm and the short name.
+void *logarithm(const char *short_name, double (*log_of)(double), const void *data,
+                int16_t type, int32_t length, int32_t *out_length, int16_t *out_type)
+{
+    if (type == VT_COMPLEX)
+        return map_each_in_domain<complex_value, complex_value>(
+            short_name, data, length, out_length, out_type,
+            [log_of](complex_value z, complex_value &out) {
+                return complex_logarithm(log_of, z, out);
+            });
+    return map_each_in_domain<double, double>(
+        short_name, data, length, out_length, out_type,
+        [log_of](double x, double &out) { return real_logarithm(log_of, x, out); });
+}
+
+} // namespace
+
+extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length,
+                             int32_t *out_length, int16_t *out_type)
+{
+    if (type == VT_COMPLEX)
+        return map_each_in_domain<complex_value, double>(
+            "db", data, length, out_length, out_type,
+            [](complex_value z, double &out) { return decibel_of(modulus_of(z), out); });
+    return map_each_in_domain<double, double>("db", data, length, out_length, out_type,
+                                              decibel_of);
+}
+
+extern "C" void *vec_log10(const void *data, int16_t type, int32_t length,
+                           int32_t *out_length, int16_t *out_type)
+{
+    return logarithm("log", common_log, data, type, length, out_length, out_type);
+}
+
+extern "C" void *vec_ln(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                        int16_t *out_type)
+{
+    return logarithm("ln", natural_log, data, type, length, out_length, out_type);
+}
