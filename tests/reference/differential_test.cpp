@@ -6,7 +6,7 @@
 // Environment:
 //   VECMATH_DIFF_RANDOM  random inputs per operation and type (default 1000000)
 //   VECMATH_DIFF_SEED    the extra seed of this run (default: a fresh one, printed)
-#include "reference.h"
+#include "compare.h"
 #include "support/bits.h"
 
 #include <vecmath/vecmath.h>
@@ -19,38 +19,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct operation {
-    const char *name;
-    vector_op *library;
-    reference::operation *reference;
-    bool other_codes_complex; // a code other than 1 and 2 is read as complex
-};
-
-const operation operations[] = {
-    {"vec_magnitude", vec_magnitude, reference::magnitude, true},
-    {"vec_phase", vec_phase, reference::phase, false},
-    {"vec_times_j", vec_times_j, reference::times_j, false},
-    {"vec_real_part", vec_real_part, reference::real_part, false},
-    {"vec_imag_part", vec_imag_part, reference::imag_part, false},
-    {"vec_positive", vec_positive, reference::positive, false},
-};
+using reference::pairing;
 
 // Codes that are neither VT_REAL nor VT_COMPLEX.
 const int16_t other_codes[] = {0, 3, -1, 32767, -32768};
-
-bool reads_complex(const operation &op, int16_t type)
-{
-    return type == VT_COMPLEX || (op.other_codes_complex && type != VT_REAL);
-}
 
 long environment_count(const char *name, long fallback)
 {
@@ -65,114 +44,29 @@ struct tally {
 };
 std::map<std::string, tally> tallies;
 
-// Captures what the library writes to error_stream during one call.
-class report_capture {
-public:
-    report_capture() : file_(std::tmpfile()) { error_stream = file_; }
-    ~report_capture()
-    {
-        error_stream = nullptr;
-        std::fclose(file_);
-    }
-    long mark() const { return std::ftell(file_); }
-    std::string since(long start) const
-    {
-        const long end = std::ftell(file_);
-        if (end == start)
-            return {};
-        std::fflush(file_);
-        std::string text(static_cast<size_t>(end - start), '\0');
-        const ssize_t got = pread(fileno(file_), &text[0], text.size(), start);
-        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-        return text;
-    }
-
-private:
-    FILE *file_;
-};
-
-std::string describe_call(const operation &op, int16_t type, int32_t length, bool degrees)
-{
-    return std::string(op.name) + " type " + std::to_string(type) + " length " +
-           std::to_string(length) + (degrees ? " degrees" : " radians");
-}
-
-// The input doubles of element i, for a failure message.
-std::string describe_input(const double *data, bool complex_input, int32_t i)
-{
-    if (!complex_input)
-        return testbits::describe(data[i]);
-    return testbits::describe(data[2 * i]) + " + " + testbits::describe(data[2 * i + 1]) + "i";
-}
-
-// One call of the library and of the reference on the same input; every
-// difference is a mismatch. Returns the element the reference found out of
-// domain, or -1.
-int32_t compare_call(const operation &op, int16_t type, const double *data, int32_t length,
+// One call compared; the first few faulty calls are test failures, the
+// count says the rest. Returns the element found out of domain, or -1.
+int32_t compare_call(const pairing &op, int16_t type, const double *data, int32_t length,
                      bool degrees, tally &counts)
 {
-    static report_capture capture;
-    const bool complex_input = reads_complex(op, type);
-    const size_t input_doubles = static_cast<size_t>(length) * (complex_input ? 2 : 1);
-    const std::vector<double> before(data, data + input_doubles);
-
-    const reference::result want = op.reference(data, type, length, degrees);
-    angles_in_degrees = degrees ? 1 : 0;
-    int32_t out_length = -7;
-    int16_t out_type = -7;
-    const long mark = capture.mark();
-    double *got = static_cast<double *>(op.library(data, type, length, &out_length, &out_type));
-    const std::string report = capture.since(mark);
-    angles_in_degrees = 0;
-
-    counts.compared += want.failed_at >= 0 ? want.failed_at + 1 : length;
-    long long wrong = 0;
-    std::string first;
-    auto mismatch = [&](const std::string &what) {
-        if (wrong++ == 0)
-            first = what;
-    };
-    if (out_length != want.length)
-        mismatch("out-length " + std::to_string(out_length) + ", want " +
-                 std::to_string(want.length));
-    if (out_type != want.type)
-        mismatch("out-type " + std::to_string(out_type) + ", want " + std::to_string(want.type));
-    if (report != want.report)
-        mismatch("report \"" + report + "\", want \"" + want.report + "\"");
-    if ((got == nullptr) != want.null)
-        mismatch(got == nullptr ? "null result, want a block" : "a block, want null");
-    if (std::memcmp(before.data(), data, input_doubles * sizeof(double)) != 0)
-        mismatch("the input changed");
-    if (got != nullptr && !want.null && out_type == want.type) {
-        const int per_element = want.type == VT_COMPLEX ? 2 : 1;
-        for (size_t k = 0; k < want.values.size(); ++k) {
-            if (testbits::same_value(got[k], want.values[k]))
-                continue;
-            const int32_t i = static_cast<int32_t>(k / static_cast<size_t>(per_element));
-            mismatch("element " + std::to_string(i) + (per_element == 2 ? (k % 2 ? " im" : " re") : "") +
-                     " of input " + describe_input(data, complex_input, i) + ": got " +
-                     testbits::describe(got[k]) + ", want " + testbits::describe(want.values[k]));
-        }
-    }
-    mem_free(got);
-
-    if (wrong > 0) {
-        // A handful of messages is enough to see the fault; the count says the rest.
+    const reference::comparison c = reference::compare_call(op, type, data, length, degrees);
+    counts.compared += c.compared;
+    if (c.mismatches > 0) {
         if (counts.mismatches < 5)
-            ADD_FAILURE() << describe_call(op, type, length, degrees) << ": " << first << " ("
-                          << wrong << " mismatches in this call)";
-        counts.mismatches += wrong;
+            ADD_FAILURE() << reference::describe_call(op, type, length, degrees) << ": " << c.first
+                          << " (" << c.mismatches << " mismatches in this call)";
+        counts.mismatches += c.mismatches;
     }
-    return want.failed_at;
+    return c.failed_at;
 }
 
 // Compares a long input in calls of up to 65,536 elements. After a range
 // error the next call starts just past the element that failed, so every
 // element still gets compared.
-void compare_all(const operation &op, int16_t type, const std::vector<double> &values,
+void compare_all(const pairing &op, int16_t type, const std::vector<double> &values,
                  bool degrees, tally &counts)
 {
-    const size_t width = reads_complex(op, type) ? 2 : 1;
+    const size_t width = reference::reads_complex(op, type) ? 2 : 1;
     const int32_t total = static_cast<int32_t>(values.size() / width);
     const int32_t call_limit = 1 << 16;
     int32_t at = 0;
@@ -271,7 +165,7 @@ private:
     std::vector<double> specials_;
 };
 
-class Differential : public ::testing::TestWithParam<operation> {
+class Differential : public ::testing::TestWithParam<pairing> {
 protected:
     tally &counts() { return tallies[GetParam().name]; }
 
@@ -374,8 +268,10 @@ TEST_P(Differential, EveryLengthAtEveryOffset)
                                      counts());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOperations, Differential, ::testing::ValuesIn(operations),
-                         [](const ::testing::TestParamInfo<operation> &info) {
+INSTANTIATE_TEST_SUITE_P(AllOperations, Differential,
+                         ::testing::ValuesIn(reference::pairings,
+                                             reference::pairings + reference::pairing_count),
+                         [](const ::testing::TestParamInfo<pairing> &info) {
                              return std::string(info.param.name);
                          });
 

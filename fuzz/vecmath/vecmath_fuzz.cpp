@@ -1,0 +1,107 @@
+// Any operation on any bytes. The input is
+//   byte 0     the operation (its index, modulo the number of operations)
+//   byte 1     bit 0: degrees; bits 1-2: the type code (0: VT_REAL, 1 and 3:
+//              VT_COMPLEX, 2: the raw 16-bit code in bytes 2-3)
+//   bytes 4-5  an upper bound on the length (little-endian)
+//   the rest   the elements, as doubles
+// and the call must agree with the reference bit for bit and keep the call
+// contract: exactly one heap request, of length x element size bytes, none
+// for an empty input, and nothing left allocated after a range error.
+#include "compare.h"
+
+#include <vecmath/vecmath.h>
+
+#include <sanitizer/allocator_interface.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int heap_requests = 0;
+
+void count_request(const volatile void *, size_t)
+{
+    ++heap_requests;
+}
+
+void ignore_release(const volatile void *) {}
+
+[[noreturn]] void finding(const reference::pairing &op, int16_t type, int32_t length,
+                          bool degrees, const std::string &what)
+{
+    std::fprintf(stderr, "%s: %s\n", reference::describe_call(op, type, length, degrees).c_str(),
+                 what.c_str());
+    std::abort();
+}
+
+int16_t type_code(uint8_t flags, const uint8_t *bytes)
+{
+    switch ((flags >> 1) & 3) {
+    case 0:
+        return VT_REAL;
+    case 2:
+        return static_cast<int16_t>(bytes[2] | bytes[3] << 8);
+    default:
+        return VT_COMPLEX;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    __sanitizer_install_malloc_and_free_hooks(count_request, ignore_release);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    if (size < 6)
+        return 0;
+    const reference::pairing &op = reference::pairings[bytes[0] % reference::pairing_count];
+    const bool degrees = bytes[1] & 1;
+    const int16_t type = type_code(bytes[1], bytes);
+    const size_t width = reference::reads_complex(op, type) ? 2 : 1;
+    const size_t available = (size - 6) / (8 * width);
+    const size_t bound = static_cast<size_t>(bytes[4] | bytes[5] << 8);
+    const int32_t length = static_cast<int32_t>(available < bound ? available : bound);
+
+    // Exactly the elements of the call, so that any read past them is caught.
+    std::vector<double> data(static_cast<size_t>(length) * width);
+    if (!data.empty())
+        std::memcpy(data.data(), bytes + 6, data.size() * sizeof(double));
+
+    const reference::comparison c = reference::compare_call(op, type, data.data(), length, degrees);
+    if (c.mismatches > 0)
+        finding(op, type, length, degrees, c.first);
+
+    // The call again, for its heap requests and its block size.
+    FILE *sink = std::fopen("/dev/null", "w");
+    error_stream = sink;
+    angles_in_degrees = degrees ? 1 : 0;
+    int32_t out_length = 0;
+    int16_t out_type = 0;
+    heap_requests = 0;
+    void *block = op.library(data.data(), type, length, &out_length, &out_type);
+    const int requests = heap_requests;
+    angles_in_degrees = 0;
+    error_stream = nullptr;
+    std::fclose(sink);
+
+    if (requests != (length > 0 ? 1 : 0))
+        finding(op, type, length, degrees, std::to_string(requests) + " heap requests");
+    if (block != nullptr) {
+        const size_t element = out_type == VT_COMPLEX ? 16 : 8;
+        const size_t bytes_given = __sanitizer_get_allocated_size(block);
+        if (bytes_given != static_cast<size_t>(length) * element)
+            finding(op, type, length, degrees,
+                    "a block of " + std::to_string(bytes_given) + " bytes");
+    }
+    mem_free(block);
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "compare.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace reference {
+
+const pairing pairings[] = {
+    {"vec_magnitude", vec_magnitude, magnitude, true},
+    {"vec_phase", vec_phase, phase, false},
+    {"vec_times_j", vec_times_j, times_j, false},
+    {"vec_real_part", vec_real_part, real_part, false},
+    {"vec_imag_part", vec_imag_part, imag_part, false},
+    {"vec_positive", vec_positive, positive, false},
+};
+const size_t pairing_count = sizeof pairings / sizeof pairings[0];
+
+namespace {
+
+// error_stream points at a temporary file for the whole run; a call's
+// report is what the file gained during the call.
+class report_capture {
+public:
+    report_capture() : file_(std::tmpfile()) {}
+    ~report_capture() { std::fclose(file_); }
+    long start()
+    {
+        error_stream = file_;
+        return std::ftell(file_);
+    }
+    std::string since(long start)
+    {
+        error_stream = nullptr;
+        const long end = std::ftell(file_);
+        if (end == start)
+            return {};
+        std::fflush(file_);
+        std::string text(static_cast<size_t>(end - start), '\0');
+        const ssize_t got = pread(fileno(file_), &text[0], text.size(), start);
+        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        if (end > (1L << 20))
+            std::rewind(file_); // keep the file small over millions of calls
+        return text;
+    }
+
+private:
+    FILE *file_;
+};
+
+std::string describe(double x)
+{
+    char text[64];
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    std::snprintf(text, sizeof text, "%.17g (0x%016llx)", x, static_cast<unsigned long long>(bits));
+    return text;
+}
+
+bool same_value(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string describe_input(const double *data, bool complex_input, int32_t i)
+{
+    if (!complex_input)
+        return describe(data[i]);
+    return describe(data[2 * i]) + " + " + describe(data[2 * i + 1]) + "i";
+}
+
+} // namespace
+
+bool reads_complex(const pairing &op, int16_t type)
+{
+    return type == VT_COMPLEX || (op.other_codes_complex && type != VT_REAL);
+}
+
+std::string describe_call(const pairing &op, int16_t type, int32_t length, bool degrees)
+{
+    return std::string(op.name) + " type " + std::to_string(type) + " length " +
+           std::to_string(length) + (degrees ? " degrees" : " radians");
+}
+
+comparison compare_call(const pairing &op, int16_t type, const double *data, int32_t length,
+                        bool degrees)
+{
+    static report_capture capture;
+    const bool complex_input = reads_complex(op, type);
+    const size_t input_doubles = static_cast<size_t>(length) * (complex_input ? 2 : 1);
+    const std::vector<double> before(data, data + input_doubles);
+
+    const result want = op.reference(data, type, length, degrees);
+    angles_in_degrees = degrees ? 1 : 0;
+    int32_t out_length = -7;
+    int16_t out_type = -7;
+    const long mark = capture.start();
+    double *got = static_cast<double *>(op.library(data, type, length, &out_length, &out_type));
+    const std::string report = capture.since(mark);
+    angles_in_degrees = 0;
+
+    comparison c;
+    c.failed_at = want.failed_at;
+    c.compared = want.failed_at >= 0 ? want.failed_at + 1 : length;
+    auto mismatch = [&c](const std::string &what) {
+        if (c.mismatches++ == 0)
+            c.first = what;
+    };
+    if (out_length != want.length)
+        mismatch("out-length " + std::to_string(out_length) + ", want " +
+                 std::to_string(want.length));
+    if (out_type != want.type)
+        mismatch("out-type " + std::to_string(out_type) + ", want " + std::to_string(want.type));
+    if (report != want.report)
+        mismatch("report \"" + report + "\", want \"" + want.report + "\"");
+    if ((got == nullptr) != want.null)
+        mismatch(got == nullptr ? "null result, want a block" : "a block, want null");
+    if (input_doubles > 0 && std::memcmp(before.data(), data, input_doubles * sizeof(double)) != 0)
+        mismatch("the input changed");
+    if (got != nullptr && !want.null && out_type == want.type) {
+        const size_t per_element = want.type == VT_COMPLEX ? 2 : 1;
+        for (size_t k = 0; k < want.values.size(); ++k) {
+            if (same_value(got[k], want.values[k]))
+                continue;
+            const int32_t i = static_cast<int32_t>(k / per_element);
+            const char *part = per_element == 1 ? "" : k % 2 == 0 ? " re" : " im";
+            mismatch("element " + std::to_string(i) + part + " of input " +
+                     describe_input(data, complex_input, i) + ": got " + describe(got[k]) +
+                     ", want " + describe(want.values[k]));
+        }
+    }
+    mem_free(got);
+    return c;
+}
+
+} // namespace reference
