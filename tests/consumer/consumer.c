@@ -1,0 +1,112 @@
+/* A C client of the installed library: a few operations, the two settings
+ * and the memory services, each result compared bit for bit (+0.0 and -0.0
+ * differ). Exits 1 on the first wrong result. */
+#include <vecmath/vecmath.h>
+
+#include <stdio.h>
+#include <string.h>
+
+static int failures = 0;
+
+static int same_bits(double a, double b)
+{
+    return memcmp(&a, &b, sizeof a) == 0;
+}
+
+static void expect(int ok, const char *what)
+{
+    if (!ok) {
+        fprintf(stderr, "c consumer: FAILED: %s\n", what);
+        failures = 1;
+    }
+}
+
+static void check_magnitude(void)
+{
+    complex_value z[2] = {{3.0, 4.0}, {0.0, 1.0}};
+    int32_t length = -1;
+    int16_t type = -1;
+    double *m = vec_magnitude(z, VT_COMPLEX, 2, &length, &type);
+    expect(m != NULL && length == 2 && type == VT_REAL, "vec_magnitude length and type");
+    expect(m != NULL && same_bits(m[0], 5.0) && same_bits(m[1], 1.0), "vec_magnitude of 3+4i, i");
+    mem_free(m);
+}
+
+static void check_phase_in_degrees(void)
+{
+    complex_value z[2] = {{0.0, 1.0}, {-1.0, 3.0}};
+    int32_t length;
+    int16_t type;
+    angles_in_degrees = 1;
+    double *phase = vec_phase(z, VT_COMPLEX, 2, &length, &type);
+    angles_in_degrees = 0;
+    expect(phase != NULL && same_bits(phase[0], 90.0) && same_bits(phase[1], 108.43494882292201),
+           "vec_phase in degrees of i, -1+3i");
+    mem_free(phase);
+}
+
+static void check_sqrt_of_negative(void)
+{
+    const double x[2] = {4.0, -9.0};
+    int32_t length;
+    int16_t type;
+    complex_value *root = vec_sqrt(x, VT_REAL, 2, &length, &type);
+    expect(root != NULL && length == 2 && type == VT_COMPLEX, "vec_sqrt of a negative is complex");
+    expect(root != NULL && same_bits(root[0].re, 2.0) && same_bits(root[0].im, 0.0) &&
+               same_bits(root[1].re, 0.0) && same_bits(root[1].im, 3.0),
+           "vec_sqrt of 4, -9");
+    mem_free(root);
+}
+
+static void check_range_error(void)
+{
+    const double x[2] = {0.0, -1.0};
+    int32_t length;
+    int16_t type;
+    char line[80] = "";
+    FILE *stream = tmpfile();
+    if (stream == NULL) {
+        perror("tmpfile");
+        failures = 1;
+        return;
+    }
+    error_stream = stream;
+    void *zero_log = vec_log10(x, VT_REAL, 1, &length, &type);
+    void *bad_log = vec_ln(x, VT_REAL, 2, &length, &type);
+    error_stream = NULL;
+    rewind(stream);
+    expect(fgets(line, sizeof line, stream) != NULL, "one line on error_stream");
+    expect(strcmp(line, "Error: argument out of range for ln\n") == 0, "the range-error line");
+    expect(fgetc(stream) == EOF, "nothing more on error_stream");
+    fclose(stream);
+    expect(zero_log != NULL && same_bits(*(double *)zero_log, -38.531839419103626),
+           "vec_log10 of 0 is -log10 of the largest float");
+    expect(bad_log == NULL && length == 2 && type == VT_REAL, "vec_ln of -1 gives null, length 2");
+    mem_free(zero_log);
+}
+
+static void check_memory(void)
+{
+    unsigned char *block = mem_alloc(16);
+    int zero = 1;
+    for (int i = 0; i < 16; i++)
+        zero = zero && block[i] == 0;
+    expect(zero, "mem_alloc gives zero bytes");
+    block[0] = 7;
+    block = mem_realloc(block, 4096);
+    expect(block[0] == 7, "mem_realloc keeps the contents");
+    mem_free(block);
+    expect(mem_alloc(0) == NULL, "mem_alloc(0) is null");
+}
+
+int main(void)
+{
+    check_magnitude();
+    check_phase_in_degrees();
+    check_sqrt_of_negative();
+    check_range_error();
+    check_memory();
+    if (failures == 0)
+        puts("c consumer: passed");
+    return failures;
+}

@@ -1,0 +1,109 @@
+"""Calls the installed shared library from Python through ctypes: the
+operations, the two settings as exported variables, and the memory
+services. Results are compared bit for bit. Usage: ctypes_check.py LIBRARY"""
+import ctypes
+import struct
+import sys
+
+
+class complex_value(ctypes.Structure):
+    _fields_ = [("re", ctypes.c_double), ("im", ctypes.c_double)]
+
+
+VT_REAL = 1
+VT_COMPLEX = 2
+
+
+def bits(x):
+    return struct.pack("<d", x)
+
+
+def load(path):
+    lib = ctypes.CDLL(path)
+    for name in ("vec_magnitude", "vec_phase", "vec_sqrt", "vec_decibel"):
+        op = getattr(lib, name)
+        op.restype = ctypes.c_void_p
+        op.argtypes = [ctypes.c_void_p, ctypes.c_int16, ctypes.c_int32,
+                       ctypes.POINTER(ctypes.c_int32), ctypes.POINTER(ctypes.c_int16)]
+    lib.mem_alloc.restype = ctypes.c_void_p
+    lib.mem_alloc.argtypes = [ctypes.c_int32]
+    lib.mem_free.restype = None
+    lib.mem_free.argtypes = [ctypes.c_void_p]
+    return lib
+
+
+def call(lib, name, data, type_code):
+    """Returns (result pointer, out-length, out-type)."""
+    length = ctypes.c_int32(-1)
+    out_type = ctypes.c_int16(-1)
+    result = getattr(lib, name)(ctypes.cast(data, ctypes.c_void_p), type_code, len(data),
+                                ctypes.byref(length), ctypes.byref(out_type))
+    return result, length.value, out_type.value
+
+
+def main():
+    lib = load(sys.argv[1])
+    libc = ctypes.CDLL(None)
+    libc.tmpfile.restype = ctypes.c_void_p
+    libc.fgets.restype = ctypes.c_char_p
+    libc.fgets.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_void_p]
+    libc.rewind.argtypes = [ctypes.c_void_p]
+    libc.fclose.argtypes = [ctypes.c_void_p]
+    failures = []
+
+    def expect(ok, what):
+        if not ok:
+            failures.append(what)
+
+    angles_in_degrees = ctypes.c_uint8.in_dll(lib, "angles_in_degrees")
+    error_stream = ctypes.c_void_p.in_dll(lib, "error_stream")
+    expect(angles_in_degrees.value == 0, "angles_in_degrees starts at 0")
+    expect(error_stream.value is None, "error_stream starts null")
+
+    z = (complex_value * 2)(complex_value(3.0, 4.0), complex_value(-1.0, 3.0))
+    result, length, out_type = call(lib, "vec_magnitude", z, VT_COMPLEX)
+    m = ctypes.cast(result, ctypes.POINTER(ctypes.c_double))
+    expect((length, out_type) == (2, VT_REAL), "vec_magnitude length and type")
+    expect(bits(m[0]) == bits(5.0), "vec_magnitude of 3+4i")
+    lib.mem_free(result)
+
+    angles_in_degrees.value = 1
+    result, _, _ = call(lib, "vec_phase", z, VT_COMPLEX)
+    angles_in_degrees.value = 0
+    phase = ctypes.cast(result, ctypes.POINTER(ctypes.c_double))
+    expect(bits(phase[1]) == bits(108.43494882292201), "vec_phase in degrees of -1+3i")
+    lib.mem_free(result)
+
+    x = (ctypes.c_double * 3)(-0.0, float("nan"), 4.0)
+    result, length, out_type = call(lib, "vec_sqrt", x, VT_REAL)
+    root = ctypes.cast(result, ctypes.POINTER(ctypes.c_double))
+    expect((length, out_type) == (3, VT_REAL), "vec_sqrt of -0, NaN, 4 stays real")
+    expect(bits(root[0]) == bits(-0.0) and root[1] != root[1] and bits(root[2]) == bits(2.0),
+           "vec_sqrt of -0, NaN, 4")
+    lib.mem_free(result)
+
+    stream = libc.tmpfile()
+    error_stream.value = stream
+    zero = (ctypes.c_double * 1)(0.0)
+    result, length, out_type = call(lib, "vec_decibel", zero, VT_REAL)
+    error_stream.value = None
+    line = ctypes.create_string_buffer(80)
+    libc.rewind(stream)
+    libc.fgets(line, 80, stream)
+    libc.fclose(stream)
+    expect(result is None and (length, out_type) == (1, VT_REAL), "vec_decibel of 0 gives null")
+    expect(line.value == b"Error: argument out of range for db\n", "the range-error line")
+
+    block = lib.mem_alloc(24)
+    expect(ctypes.string_at(block, 24) == bytes(24), "mem_alloc gives zero bytes")
+    lib.mem_free(block)
+
+    for what in failures:
+        print("python consumer: FAILED:", what, file=sys.stderr)
+    if not failures:
+        print("python consumer: passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
