@@ -28,6 +28,13 @@ const operation operations[] = {
     {"vec_real_part", vec_real_part, VT_REAL, VT_REAL, VT_REAL},
     {"vec_imag_part", vec_imag_part, VT_REAL, VT_REAL, VT_REAL},
     {"vec_positive", vec_positive, VT_REAL, VT_REAL, VT_REAL},
+    {"vec_decibel", vec_decibel, VT_REAL, VT_REAL, VT_REAL},
+    {"vec_log10", vec_log10, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_ln", vec_ln, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_exp", vec_exp, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_sqrt", vec_sqrt, VT_COMPLEX, VT_REAL, VT_COMPLEX},
+    {"vec_sin", vec_sin, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_cos", vec_cos, VT_COMPLEX, VT_REAL, VT_REAL},
 };
 
 const int16_t input_codes[] = {VT_REAL, VT_COMPLEX, 0, 3, -1};

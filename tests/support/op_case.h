@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <vector>
 
 namespace testops {
@@ -73,6 +74,40 @@ inline void check_case(const op_case &c)
     for (size_t i = 0; i < c.want.size(); ++i)
         EXPECT_TRUE(testbits::same_bits(result[i], c.want[i])) << "at double " << i;
     mem_free(result);
+}
+
+// Calls an operation that must succeed on `input` (flat doubles, two per
+// complex element) and returns the result block's doubles.
+inline std::vector<double> results_of(vector_op *op, int16_t type, const std::vector<double> &input)
+{
+    const int32_t length = static_cast<int32_t>(input.size() / static_cast<size_t>(element_doubles(type)));
+    int32_t out_length = 0;
+    int16_t out_type = 0;
+    double *result = static_cast<double *>(op(input.data(), type, length, &out_length, &out_type));
+    const size_t count = static_cast<size_t>(out_length) * static_cast<size_t>(element_doubles(out_type));
+    std::vector<double> values(result, result + count);
+    mem_free(result);
+    return values;
+}
+
+// Hides a constant from the compiler, so that a math call on it in a table
+// runs in the platform's library, as the operations' calls do, instead of
+// being folded at compile time with a possibly different last bit.
+inline double at_run_time(double x)
+{
+    volatile double hidden = x;
+    return hidden;
+}
+
+// `count` doubles drawn uniformly from [-scale, scale] with a fixed seed.
+inline std::vector<double> random_doubles(size_t count, double scale, uint64_t seed)
+{
+    std::mt19937_64 engine(seed);
+    std::uniform_real_distribution<double> draw(-scale, scale);
+    std::vector<double> values(count);
+    for (double &v : values)
+        v = draw(engine);
+    return values;
 }
 
 } // namespace testops

@@ -1,0 +1,216 @@
+// Decibels, common and natural logarithms: the results, the zero substitute,
+// and the range-error report (one line, null result, out-values set).
+#include "support/child.h"
+#include "support/op_case.h"
+
+#include <vecmath/vecmath.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using testops::op_case;
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double tiny = 4.9e-324; // smallest positive subnormal
+const double pi = 3.141592653589793;
+const double half_pi = 1.5707963267948966;
+const double log10_substitute = -38.531839419103626; // -log10(FLT_MAX)
+const double ln_substitute = -88.72283905206835;     // -ln(FLT_MAX)
+const double flt_max = 3.4028234663852886e38;
+
+class LogarithmCase : public testops::settings_guard,
+                      public ::testing::WithParamInterface<op_case> {};
+
+TEST_P(LogarithmCase, GivesTheTableResult) { testops::check_case(GetParam()); }
+
+// clang-format off
+const op_case decibel_cases[] = {
+    {"real 100 is 40 dB", vec_decibel, VT_REAL, {100.0}, VT_REAL, {40.0}},
+    {"complex 3+4i is 20 log10 5", vec_decibel, VT_COMPLEX, {3, 4}, VT_REAL, {13.979400086720377}},
+    {"real specials that pass", vec_decibel, VT_REAL, {inf, tiny, 1.0}, VT_REAL,
+     {inf, 20.0 * std::log10(testops::at_run_time(tiny)), 0.0}},
+    {"complex modulus ignores signs", vec_decibel, VT_COMPLEX, {-3, -4, -0.0, -1}, VT_REAL,
+     {13.979400086720377, 0.0}},
+    {"squared modulus overflows to inf", vec_decibel, VT_COMPLEX, {1e200, 0, 0, -inf}, VT_REAL, {inf, inf}},
+    {"code 0 is read as real", vec_decibel, 0, {100.0, 10.0}, VT_REAL, {40.0, 20.0}},
+};
+
+const op_case log10_cases[] = {
+    {"zeros of both signs take the substitute", vec_log10, VT_REAL, {0.0, -0.0}, VT_REAL,
+     {log10_substitute, log10_substitute}},
+    {"the substitute is no lower bound", vec_log10, VT_REAL, {1e-300, 2.9e-39, tiny}, VT_REAL,
+     {-300.0, std::log10(testops::at_run_time(2.9e-39)), std::log10(testops::at_run_time(tiny))}},
+    {"real plain values and +inf", vec_log10, VT_REAL, {1000.0, 1.0, inf}, VT_REAL, {3.0, 0.0, inf}},
+    {"complex zero takes the substitute", vec_log10, VT_COMPLEX, {0, 0}, VT_COMPLEX, {log10_substitute, 0.0}},
+    {"underflowing squares give the substitute", vec_log10, VT_COMPLEX, {1e-200, 0}, VT_COMPLEX,
+     {log10_substitute, 0.0}},
+    {"imaginary part is the phase in radians", vec_log10, VT_COMPLEX, {-1, 0, -1, -0.0, 0, 10}, VT_COMPLEX,
+     {0.0, pi, 0.0, -pi, 1.0, half_pi}},
+    {"imaginary part is the phase in degree mode too", vec_log10, VT_COMPLEX, {-1, 0}, VT_COMPLEX,
+     {0.0, pi}, true},
+    {"complex overflow and infinity", vec_log10, VT_COMPLEX, {1e200, 0, -inf, 0}, VT_COMPLEX,
+     {inf, 0.0, inf, pi}},
+    {"code 3 is read as real", vec_log10, 3, {1000.0, 0.0}, VT_REAL, {3.0, log10_substitute}},
+};
+
+const op_case ln_cases[] = {
+    {"zero takes the substitute", vec_ln, VT_REAL, {0.0, -0.0}, VT_REAL, {ln_substitute, ln_substitute}},
+    {"real values", vec_ln, VT_REAL, {1.0, 1e-300, inf}, VT_REAL, {0.0, std::log(testops::at_run_time(1e-300)), inf}},
+    {"signed complex zero gives substitute + 0i", vec_ln, VT_COMPLEX, {-0.0, -0.0, 0.0, -0.0}, VT_COMPLEX,
+     {ln_substitute, 0.0, ln_substitute, 0.0}},
+    {"j gives pi/2 i", vec_ln, VT_COMPLEX, {0, 1}, VT_COMPLEX, {0.0, half_pi}},
+    {"3-4i", vec_ln, VT_COMPLEX, {3, -4}, VT_COMPLEX, {std::log(testops::at_run_time(5.0)), std::atan2(testops::at_run_time(-4.0), 3.0)}},
+    {"code -1 is read as real", vec_ln, -1, {1.0}, VT_REAL, {0.0}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Decibel, LogarithmCase, ::testing::ValuesIn(decibel_cases));
+INSTANTIATE_TEST_SUITE_P(Log10, LogarithmCase, ::testing::ValuesIn(log10_cases));
+INSTANTIATE_TEST_SUITE_P(Ln, LogarithmCase, ::testing::ValuesIn(ln_cases));
+
+TEST(ZeroSubstitute, IsTheNegatedLogarithmOfTheLargestFloat)
+{
+    EXPECT_TRUE(testbits::same_bits(-std::log10(flt_max), log10_substitute));
+    EXPECT_TRUE(testbits::same_bits(-std::log(flt_max), ln_substitute));
+}
+
+// A call that meets an element outside the domain.
+struct range_case {
+    const char *what;
+    vector_op *op;
+    int16_t type;
+    std::vector<double> input;
+    int16_t want_type; // out-type as for a success
+    const char *line;
+};
+
+inline std::ostream &operator<<(std::ostream &os, const range_case &c) { return os << c.what; }
+
+class RangeError : public testops::settings_guard,
+                   public ::testing::WithParamInterface<range_case> {};
+
+// Returns everything written to the stream so far.
+std::string contents_of(FILE *stream)
+{
+    std::string text;
+    std::rewind(stream);
+    for (int c; (c = std::fgetc(stream)) != EOF;)
+        text += static_cast<char>(c);
+    return text;
+}
+
+TEST_P(RangeError, WritesOneLineAndReturnsNull)
+{
+    const range_case &c = GetParam();
+    FILE *capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    error_stream = capture;
+    const int32_t length =
+        static_cast<int32_t>(c.input.size() / static_cast<size_t>(testops::element_doubles(c.type)));
+    const std::vector<double> before = c.input;
+    int32_t out_length = -1;
+    int16_t out_type = -1;
+    // The leak checkers of the sanitizer build see whether the partial block is released.
+    EXPECT_EQ(c.op(c.input.data(), c.type, length, &out_length, &out_type), nullptr);
+    EXPECT_EQ(out_length, length);
+    EXPECT_EQ(out_type, c.want_type);
+    EXPECT_EQ(std::memcmp(before.data(), c.input.data(), before.size() * sizeof(double)), 0);
+    EXPECT_EQ(contents_of(capture), c.line);
+    std::fclose(capture);
+}
+
+const char db_line[] = "Error: argument out of range for db\n";
+const char log_line[] = "Error: argument out of range for log\n";
+const char ln_line[] = "Error: argument out of range for ln\n";
+
+// clang-format off
+const range_case range_cases[] = {
+    {"db of real +0", vec_decibel, VT_REAL, {0.0}, VT_REAL, db_line},
+    {"db of real -0", vec_decibel, VT_REAL, {-0.0}, VT_REAL, db_line},
+    {"db of real -1 (no absolute value)", vec_decibel, VT_REAL, {-1.0}, VT_REAL, db_line},
+    {"db of real NaN", vec_decibel, VT_REAL, {nan}, VT_REAL, db_line},
+    {"db of -inf", vec_decibel, VT_REAL, {-inf}, VT_REAL, db_line},
+    {"db of complex 0", vec_decibel, VT_COMPLEX, {0, 0}, VT_REAL, db_line},
+    {"db of complex with underflowing squares", vec_decibel, VT_COMPLEX, {1e-200, 0}, VT_REAL, db_line},
+    {"db of NaN in re", vec_decibel, VT_COMPLEX, {nan, 1}, VT_REAL, db_line},
+    {"db of NaN in im beside inf", vec_decibel, VT_COMPLEX, {inf, nan}, VT_REAL, db_line},
+    {"db, code 0 read as real", vec_decibel, 0, {-4.0}, VT_REAL, db_line},
+    {"log of -1", vec_log10, VT_REAL, {-1.0}, VT_REAL, log_line},
+    {"log, one line for many bad elements", vec_log10, VT_REAL, {2.0, -1.0, -2.0}, VT_REAL, log_line},
+    {"log, bad element after good ones", vec_log10, VT_REAL, {1, 2, 3, 4, 5, -tiny, nan, -3}, VT_REAL, log_line},
+    {"log of NaN", vec_log10, VT_REAL, {nan}, VT_REAL, log_line},
+    {"log of complex NaN in re", vec_log10, VT_COMPLEX, {nan, 0}, VT_COMPLEX, log_line},
+    {"log of complex NaN in im", vec_log10, VT_COMPLEX, {1, 1, 0, nan, nan, nan}, VT_COMPLEX, log_line},
+    {"log, code 7 read as real", vec_log10, 7, {-1.0, 2.0}, VT_REAL, log_line},
+    {"ln of -1", vec_ln, VT_REAL, {-1.0}, VT_REAL, ln_line},
+    {"ln of -inf", vec_ln, VT_REAL, {0.0, -inf}, VT_REAL, ln_line},
+    {"ln of complex NaN in either part", vec_ln, VT_COMPLEX, {-inf, nan, nan, 1}, VT_COMPLEX, ln_line},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Logarithms, RangeError, ::testing::ValuesIn(range_cases));
+
+// Before a client sets error_stream, the line goes to standard error.
+TEST(RangeErrorWithoutStream, GoesToStandardError)
+{
+    const testchild::outcome end = testchild::run([] {
+        error_stream = nullptr;
+        const double minus_one[] = {-1.0, -2.0};
+        int32_t n;
+        int16_t t;
+        if (vec_ln(minus_one, VT_REAL, 2, &n, &t) != nullptr || n != 2 || t != VT_REAL)
+            std::_Exit(3);
+    });
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.err, ln_line);
+    EXPECT_EQ(end.out, "");
+}
+
+// The three operations agree where they share a rule: the same phase in
+// both logarithms and in vec_phase, and decibels twenty times the common
+// logarithm's real part, bit for bit; ln and log10 differ by the factor ln 10.
+TEST(ComplexLogarithms, AgreeWithEachOther)
+{
+    const std::vector<double> z = testops::random_doubles(2 * 4000, 1e3, 20240611);
+    const std::vector<double> common = testops::results_of(vec_log10, VT_COMPLEX, z);
+    const std::vector<double> natural = testops::results_of(vec_ln, VT_COMPLEX, z);
+    const std::vector<double> db = testops::results_of(vec_decibel, VT_COMPLEX, z);
+    const std::vector<double> phase = testops::results_of(vec_phase, VT_COMPLEX, z);
+    for (size_t i = 0; i < phase.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "element " << i);
+        EXPECT_TRUE(testbits::same_bits(common[2 * i + 1], phase[i]));
+        EXPECT_TRUE(testbits::same_bits(natural[2 * i + 1], phase[i]));
+        EXPECT_TRUE(testbits::same_bits(db[i], 20.0 * common[2 * i]));
+        const double scale = std::abs(natural[2 * i]) + 1.0;
+        EXPECT_NEAR(common[2 * i] * std::log(10.0), natural[2 * i], 4e-16 * scale);
+    }
+}
+
+// exp(ln z) returns z to within a few ulps of |z|, times the size of ln |z|:
+// the rounding of ln |z| is relative to its size, and exp turns it into a
+// relative error of the result.
+TEST(ComplexLogarithms, ExpOfLnReturnsTheInput)
+{
+    const std::vector<double> z = testops::random_doubles(2 * 4000, 1e6, 7);
+    const std::vector<double> back =
+        testops::results_of(vec_exp, VT_COMPLEX, testops::results_of(vec_ln, VT_COMPLEX, z));
+    for (size_t i = 0; i < z.size(); i += 2) {
+        const double modulus = std::hypot(z[i], z[i + 1]);
+        const double tolerance = 4e-16 * (2.0 + std::abs(std::log(modulus))) * modulus;
+        EXPECT_NEAR(back[i], z[i], tolerance) << "element " << i / 2;
+        EXPECT_NEAR(back[i + 1], z[i + 1], tolerance) << "element " << i / 2;
+    }
+}
+
+} // namespace
