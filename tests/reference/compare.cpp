@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace reference {
@@ -15,19 +15,33 @@ const pairing pairings[] = {
     {"vec_real_part", vec_real_part, real_part, false},
     {"vec_imag_part", vec_imag_part, imag_part, false},
     {"vec_positive", vec_positive, positive, false},
+    {"vec_decibel", vec_decibel, decibel, false},
+    {"vec_log10", vec_log10, log10, false},
+    {"vec_ln", vec_ln, ln, false},
+    {"vec_exp", vec_exp, exp, false},
+    {"vec_sqrt", vec_sqrt, sqrt, false},
+    {"vec_sin", vec_sin, sin, false},
+    {"vec_cos", vec_cos, cos, false},
 };
 const size_t pairing_count = sizeof pairings / sizeof pairings[0];
 
 namespace {
 
-// error_stream points at a temporary file for the whole run; a call's
-// report is what the file gained during the call.
+// error_stream points at a memory stream during each call; the call's
+// report is what the stream gained. (A memory stream needs no system call
+// per call, which matters over millions of short calls.)
 class report_capture {
 public:
-    report_capture() : file_(std::tmpfile()) {}
-    ~report_capture() { std::fclose(file_); }
+    report_capture() : file_(open_memstream(&text_, &size_)) {}
+    ~report_capture()
+    {
+        std::fclose(file_);
+        std::free(text_);
+    }
     long start()
     {
+        if (std::ftell(file_) > (1L << 20))
+            std::rewind(file_); // keep the stream small over millions of calls
         error_stream = file_;
         return std::ftell(file_);
     }
@@ -38,15 +52,12 @@ public:
         if (end == start)
             return {};
         std::fflush(file_);
-        std::string text(static_cast<size_t>(end - start), '\0');
-        const ssize_t got = pread(fileno(file_), &text[0], text.size(), start);
-        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-        if (end > (1L << 20))
-            std::rewind(file_); // keep the file small over millions of calls
-        return text;
+        return std::string(text_ + start, static_cast<size_t>(end - start));
     }
 
 private:
+    char *text_ = nullptr;
+    size_t size_ = 0;
     FILE *file_;
 };
 

@@ -62,20 +62,23 @@ int32_t compare_call(const pairing &op, int16_t type, const double *data, int32_
 
 // Compares a long input in calls of up to 65,536 elements. After a range
 // error the next call starts just past the element that failed, so every
-// element still gets compared.
+// element still gets compared; it starts short and doubles while calls
+// succeed, so inputs full of bad elements do not pay for long blocks.
 void compare_all(const pairing &op, int16_t type, const std::vector<double> &values,
                  bool degrees, tally &counts)
 {
     const size_t width = reference::reads_complex(op, type) ? 2 : 1;
     const int32_t total = static_cast<int32_t>(values.size() / width);
-    const int32_t call_limit = 1 << 16;
+    const int32_t longest = 1 << 16;
+    int32_t length_limit = longest;
     int32_t at = 0;
     while (at < total) {
-        const int32_t length = std::min(total - at, call_limit);
+        const int32_t length = std::min(total - at, length_limit);
         const int32_t failed_at =
             compare_call(op, type, values.data() + static_cast<size_t>(at) * width, length,
                          degrees, counts);
         at += failed_at >= 0 ? failed_at + 1 : length;
+        length_limit = failed_at >= 0 ? 16 : std::min(2 * length_limit, longest);
     }
 }
 
@@ -184,8 +187,12 @@ protected:
         const long count = environment_count("VECMATH_DIFF_RANDOM", 1000000);
         input_generator generator(seed);
         for (bool degrees : {false, true}) {
-            compare_all(GetParam(), VT_REAL, generator.doubles(static_cast<size_t>(count)), degrees,
-                        counts());
+            std::vector<double> reals = generator.doubles(static_cast<size_t>(count));
+            compare_all(GetParam(), VT_REAL, reals, degrees, counts());
+            // The same without signs: long runs inside the logarithms' domain.
+            for (double &x : reals)
+                x = std::fabs(x);
+            compare_all(GetParam(), VT_REAL, reals, degrees, counts());
             compare_all(GetParam(), VT_COMPLEX, generator.doubles(2 * static_cast<size_t>(count)),
                         degrees, counts());
             // Fewer for the other codes: they take the real or the complex reading.
