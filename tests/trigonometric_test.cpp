@@ -65,6 +65,20 @@ const op_case degree_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Radians, TrigCase, ::testing::ValuesIn(radian_cases));
 INSTANTIATE_TEST_SUITE_P(Degrees, TrigCase, ::testing::ValuesIn(degree_cases));
 
+using TrigSetting = testops::settings_guard;
+
+// Any non-zero byte means degrees, for both parts of a complex element.
+TEST_F(TrigSetting, AnyNonZeroByteMeansDegrees)
+{
+    const std::vector<double> right_angle = {90.0, 90.0};
+    for (int value : {2, 128, 255}) {
+        angles_in_degrees = static_cast<uint8_t>(value);
+        const std::vector<double> s = testops::results_of(vec_sin, VT_COMPLEX, right_angle);
+        EXPECT_TRUE(testbits::same_bits(s[0], std::cosh(at_run_time(1.5707963267948966)))) << value;
+        EXPECT_TRUE(testbits::same_bits(s[1], cos_half_pi * sinh_half_pi)) << value;
+    }
+}
+
 // The conversion order shows in the last bit: the other two orders give a
 // different angle, and so a different sine.
 TEST(DegreeConversion, DiffersFromTheOtherOrders)
