@@ -1,0 +1,268 @@
+// topicindexer run as a user runs it, in a temporary folder, with the index
+// bytes read back.
+#include "files.h"
+#include "index_model.h"
+#include "support/child.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using indexmodel::record;
+using testfiles::exists;
+using testfiles::read_file;
+using testfiles::write_file;
+
+testchild::outcome run_indexer(const std::vector<std::string> &names)
+{
+    return testchild::run_program(TOPICINDEXER, names);
+}
+
+// Every run ends with status 0 and writes nothing to standard output.
+void expect_clean_end(const testchild::outcome &end)
+{
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.out, "");
+}
+
+class Indexer : public ::testing::Test {
+  protected:
+    testfiles::temp_folder folder;
+};
+
+TEST_F(Indexer, WorkedExample)
+{
+    write_file("help.txt", "Intro\nSUBJECT: Alpha\nText\nSUBJECT: Beta\n");
+    const testchild::outcome end = run_indexer({"help.txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "");
+    const std::string index = read_file("help.idx");
+    ASSERT_EQ(index.size(), 136u);
+    EXPECT_EQ(index, "Alpha" + std::string(59, '\0') + std::string("\x06\0\0\0", 4) + "Beta" +
+                         std::string(60, '\0') + std::string("\x1a\0\0\0", 4));
+}
+
+struct text_case {
+    const char *what;
+    std::string text;
+    std::string want; // the index bytes
+};
+
+std::ostream &operator<<(std::ostream &os, const text_case &c) { return os << c.what; }
+
+class Topics : public Indexer, public ::testing::WithParamInterface<text_case> {};
+
+TEST_P(Topics, IndexHoldsTheTopicPieces)
+{
+    const text_case &c = GetParam();
+    write_file("t.txt", c.text);
+    const testchild::outcome end = run_indexer({"t.txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "");
+    EXPECT_EQ(read_file("t.idx"), c.want);
+}
+
+std::string s(const char *bytes, std::size_t n) { return std::string(bytes, n); }
+const std::string x502(502, 'x');
+
+// clang-format off
+const text_case text_cases[] = {
+    {"empty text", "", ""},
+    {"no topic lines", "one\ntwo\n", ""},
+    {"topic on the first line", "SUBJECT: first\nrest\n", record("first", 0)},
+    {"63 characters", "SUBJECT: " + std::string(63, 'a') + "\n", record(std::string(63, 'a'), 0)},
+    {"64 characters, no terminator", "SUBJECT: " + std::string(64, 'b') + "\n", record(std::string(64, 'b'), 0)},
+    {"65 characters, cut to 64", "SUBJECT: " + std::string(64, 'c') + "d\n", record(std::string(64, 'c'), 0)},
+    {"empty subject", "SUBJECT: \nSUBJECT: ", record("", 0) + record("", 10)},
+    {"last line without a line feed", "a\nSUBJECT: tail", record("tail", 2)},
+    {"a zero byte ends the text", s("SUBJECT: ab\0cd\nSUBJECT: e\n", 26), record("ab", 0) + record("e", 15)},
+    {"a zero byte in the prefix", s("SUBJ\0CT: x\n", 11), ""},
+    {"near misses", "subject: a\nSUBJECT:b\nSUBJECT :c\n SUBJECT: d\nSubject: e\nSUBJECT\nSUBJECT:", ""},
+    {"prefix inside a line", "see SUBJECT: x\n", ""},
+    // A line read takes at most 511 characters; the rest of a longer line is
+    // read as pieces of its own, each tested for the prefix.
+    {"later piece of a long topic line", "SUBJECT: " + x502 + "SUBJECT: later\n",
+     record(std::string(64, 'x'), 0) + record("later", 511)},
+    {"third piece of a long line", std::string(1022, 'y') + "SUBJECT: third\n", record("third", 1022)},
+    {"prefix astride a piece end", std::string(507, 'y') + "SUBJECT: no\n", ""},
+    {"line of 511 with its line feed", std::string(510, 'y') + "\nSUBJECT: next\n", record("next", 511)},
+    {"line of 512: its line feed is a piece", std::string(511, 'y') + "\nSUBJECT: next\n", record("next", 512)},
+    // CR LF: the CR goes with the LF; offsets stay byte positions as stored.
+    {"CR LF line ends", "x\r\nSUBJECT: dos\r\nSUBJECT: \r\n", record("dos", 3) + record("", 17)},
+    {"CR not before the LF stays", "SUBJECT: a\rb\nSUBJECT: c\r", record("a\rb", 0) + record("c\r", 13)},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Text, Topics, ::testing::ValuesIn(text_cases));
+
+// Texts of a few MiB cross the read buffer many times.
+TEST_F(Indexer, LargeTextsMatchTheModel)
+{
+    for (uint32_t seed : {7u, 8u}) {
+        const std::string text = indexmodel::random_text(seed, 3u << 20);
+        write_file("big.txt", text);
+        const testchild::outcome end = run_indexer({"big.txt"});
+        expect_clean_end(end);
+        EXPECT_EQ(end.err, "");
+        EXPECT_EQ(read_file("big.idx"), indexmodel::expected_index(text)) << "seed " << seed;
+    }
+}
+
+TEST_F(Indexer, NoNamesNoOutput)
+{
+    const testchild::outcome end = run_indexer({});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// Names are taken from the last to the first, and each refusal is one line.
+TEST_F(Indexer, NamesLastToFirst)
+{
+    std::filesystem::create_directory("dir.d");
+    for (const char *name : {"a.txt", "notes.TXT", "nodot", "dir.d/file", "z.txt.bak", "b.txt"})
+        write_file(name, "SUBJECT: x\n");
+    const testchild::outcome end =
+        run_indexer({"a.txt", "notes.TXT", "missing.txt", "nodot", "dir.d/file", "missing", "z.txt.bak", "b.txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "z.txt.bak does not end in .txt\n"
+                       "missing: No such file or directory\n" // opened before it is examined
+                       "dir.d/file does not end in .txt\n"
+                       "nodot does not end in .txt\n"
+                       "missing.txt: No such file or directory\n"
+                       "notes.TXT does not end in .txt\n");
+    EXPECT_EQ(read_file("a.idx"), record("x", 0));
+    EXPECT_EQ(read_file("b.idx"), record("x", 0));
+    for (const char *name : {"notes.idx", "missing.idx", "dir.d/file.idx", "z.txt.idx", "z.idx"})
+        EXPECT_FALSE(exists(name)) << name;
+}
+
+TEST_F(Indexer, IndexNameReplacesTheLastSuffix)
+{
+    write_file("a.b.txt", "SUBJECT: ab\n");
+    write_file(".txt", "SUBJECT: dot\n");
+    const testchild::outcome end = run_indexer({"a.b.txt", ".txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "");
+    EXPECT_EQ(read_file("a.b.idx"), record("ab", 0));
+    EXPECT_EQ(read_file(".idx"), record("dot", 0));
+}
+
+TEST_F(Indexer, ExistingIndexIsRewritten)
+{
+    write_file("a.txt", "SUBJECT: new\n");
+    write_file("a.idx", std::string(1000, '\x55'));
+    write_file("empty.txt", "no topics\n");
+    write_file("empty.idx", std::string(68, '\x55'));
+    expect_clean_end(run_indexer({"a.txt", "empty.txt"}));
+    EXPECT_EQ(read_file("a.idx"), record("new", 0));
+    EXPECT_EQ(read_file("empty.idx"), "");
+}
+
+TEST_F(Indexer, IndexThatCannotBeCreated)
+{
+    write_file("a.txt", "SUBJECT: x\n");
+    std::filesystem::create_directory("a.idx");
+    write_file("b.txt", "SUBJECT: y\n");
+    const testchild::outcome end = run_indexer({"b.txt", "a.txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "a.idx: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_directory("a.idx"));
+    EXPECT_EQ(read_file("b.idx"), record("y", 0));
+}
+
+// A directory opens for reading here but fails on the first read: that is
+// an error, not an empty text, and no index is left.
+TEST_F(Indexer, ReadErrorLeavesNoIndex)
+{
+    std::filesystem::create_directory("x.txt");
+    write_file("x.idx", record("stale", 0));
+    const testchild::outcome end = run_indexer({"x.txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "x.txt: Is a directory\n");
+    EXPECT_FALSE(exists("x.idx"));
+}
+
+// Writing the index fails (the device is full): reported for the index
+// name, the torn index removed, and the run goes on.
+TEST_F(Indexer, FailedWriteRemovesTheIndex)
+{
+    write_file("x.txt", "SUBJECT: one\nSUBJECT: two\n");
+    std::filesystem::create_symlink("/dev/full", "x.idx");
+    write_file("y.txt", "SUBJECT: y\n");
+    const testchild::outcome end = run_indexer({"y.txt", "x.txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "x.idx: No space left on device\n");
+    EXPECT_FALSE(exists("x.idx"));
+    EXPECT_EQ(read_file("x.txt"), "SUBJECT: one\nSUBJECT: two\n");
+    EXPECT_EQ(read_file("y.idx"), record("y", 0));
+}
+
+// A name longer than any fixed buffer: nested folders and a long file name.
+TEST_F(Indexer, LongName)
+{
+    std::filesystem::path dir;
+    for (int level = 0; level < 6; level++)
+        dir /= std::string(120, static_cast<char>('a' + level));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path text = dir / (std::string(200, 'n') + ".txt");
+    write_file(text, "SUBJECT: deep\n");
+    ASSERT_GT(text.string().size(), 900u);
+    const testchild::outcome end = run_indexer({text.string()});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "");
+    EXPECT_EQ(read_file(dir / (std::string(200, 'n') + ".idx")), record("deep", 0));
+}
+
+// Every stream is closed as soon as its name is done.
+TEST_F(Indexer, ThousandsOfNamesUnderDescriptorLimit)
+{
+    std::vector<std::string> args = {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", TOPICINDEXER};
+    for (int i = 0; i < 3000; i++) {
+        const std::string name = "t" + std::to_string(i) + ".txt";
+        write_file(name, "SUBJECT: " + std::to_string(i) + "\n");
+        args.push_back(name);
+    }
+    const testchild::outcome end = testchild::run_program("/bin/sh", args);
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "");
+    for (int i = 0; i < 3000; i++)
+        ASSERT_EQ(read_file("t" + std::to_string(i) + ".idx"), record(std::to_string(i), 0)) << i;
+}
+
+// Writes `tail` so that it ends a sparse file at 2 GiB + `past` bytes.
+void write_sparse(const char *name, const std::string &tail, long long end)
+{
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const off_t at = static_cast<off_t>(end - static_cast<long long>(tail.size()));
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), at), static_cast<ssize_t>(tail.size()));
+    ASSERT_EQ(close(fd), 0);
+}
+
+// The offset field holds positions up to 2^31 - 1; a topic line further on
+// cannot be represented, and a wrapped offset would send a reader astray.
+TEST_F(Indexer, OffsetsPastTheFieldAreRefused)
+{
+    // Reading holes is fast on tmpfs and can be slow on disk file systems.
+    const bool have_shm = access("/dev/shm", W_OK) == 0;
+    testfiles::temp_folder sparse(have_shm ? "/dev/shm" : testfiles::temp_folder::default_parent());
+    const long long two_gib = 1LL << 31;
+    write_sparse("edge.txt", "\nSUBJECT: edge", two_gib - 1 + 13);  // topic at 2^31 - 1
+    write_sparse("over.txt", "\nSUBJECT: x", two_gib + 10);         // topic at 2^31
+    const testchild::outcome end = run_indexer({"over.txt", "edge.txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "over.txt: File too large\n");
+    EXPECT_EQ(read_file("edge.idx"), record("edge", 0x7fffffff));
+    EXPECT_FALSE(exists("over.idx"));
+}
+
+} // namespace

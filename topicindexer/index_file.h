@@ -1,0 +1,33 @@
+/* Building the topic index of one text file. */
+#ifndef TOPICINDEXER_INDEX_FILE_H
+#define TOPICINDEXER_INDEX_FILE_H
+
+#include <stdbool.h>
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * Writes the index of the text file `name` (which must end in ".txt") to the
+ * same name ending in ".idx", replacing any earlier index. Returns true when
+ * the index is complete on disk. On failure one line went to standard error
+ * (the ".txt" message, or the name and the system's description of the
+ * error, as perror writes it) and no index from this run is left behind,
+ * except when the index itself could not be opened.
+ */
+bool index_text_file(const char *name);
+
+/* The smallest read buffer index_text_file_buffered accepts. */
+enum { INDEX_MIN_BUFFER = 1024 };
+
+/* The same with the caller's read buffer of `capacity` bytes: with a small
+   buffer, a small text crosses many refills. */
+bool index_text_file_buffered(const char *name, unsigned char *buffer, size_t capacity);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TOPICINDEXER_INDEX_FILE_H */
