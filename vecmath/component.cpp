@@ -9,6 +9,7 @@
 //   vec_real_part  complex: re; other codes: x
 //   vec_imag_part  complex: im; other codes: 0.0 (the zero fill)
 //   vec_positive   1.0 when re (or x) > 0, else 0.0; NaN gives 0.0
+#include "kernels.h"
 #include "operation.h"
 
 #include <cmath>
@@ -17,31 +18,22 @@ using namespace vecmath_detail;
 
 namespace {
 
-// The sign bit flipped when x < 0: unlike fabs, -0.0 and negative NaN stay as they are.
-double real_magnitude(double x)
-{
-    return x < 0 ? -x : x;
-}
-
 double phase_of(complex_value z)
 {
     const double r = std::atan2(z.im, z.re);
     return angles_in_degrees != 0 ? degrees_from_radians(r) : r;
 }
 
-double positive_test(double x)
-{
-    return x > 0 ? 1.0 : 0.0;
-}
-
 } // namespace
+
+// The element rules of the other five live with their loops in kernels.cpp.
 
 extern "C" void *vec_magnitude(const void *data, int16_t type, int32_t length,
                                int32_t *out_length, int16_t *out_type)
 {
     if (type == VT_REAL)
-        return map_each<double, double>(data, length, out_length, out_type, real_magnitude);
-    return map_each<complex_value, double>(data, length, out_length, out_type, modulus_of);
+        return map_with(data, length, out_length, out_type, kernels().magnitude_real);
+    return map_with(data, length, out_length, out_type, kernels().magnitude_complex);
 }
 
 extern "C" void *vec_phase(const void *data, int16_t type, int32_t length,
@@ -56,29 +48,23 @@ extern "C" void *vec_times_j(const void *data, int16_t type, int32_t length,
                              int32_t *out_length, int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return map_each<complex_value, complex_value>(
-            data, length, out_length, out_type,
-            [](complex_value z) { return complex_value{-z.im, z.re}; });
-    return map_each<double, complex_value>(data, length, out_length, out_type,
-                                           [](double x) { return complex_value{0.0, x}; });
+        return map_with(data, length, out_length, out_type, kernels().times_j_complex);
+    return map_with(data, length, out_length, out_type, kernels().times_j_real);
 }
 
 extern "C" void *vec_real_part(const void *data, int16_t type, int32_t length,
                                int32_t *out_length, int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return map_each<complex_value, double>(data, length, out_length, out_type,
-                                               [](complex_value z) { return z.re; });
-    return map_each<double, double>(data, length, out_length, out_type,
-                                    [](double x) { return x; });
+        return map_with(data, length, out_length, out_type, kernels().real_part_complex);
+    return map_with(data, length, out_length, out_type, kernels().copy_real);
 }
 
 extern "C" void *vec_imag_part(const void *data, int16_t type, int32_t length,
                                int32_t *out_length, int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return map_each<complex_value, double>(data, length, out_length, out_type,
-                                               [](complex_value z) { return z.im; });
+        return map_with(data, length, out_length, out_type, kernels().imag_part_complex);
     return begin_result<double>(length, out_length, out_type);
 }
 
@@ -86,8 +72,6 @@ extern "C" void *vec_positive(const void *data, int16_t type, int32_t length,
                               int32_t *out_length, int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return map_each<complex_value, double>(
-            data, length, out_length, out_type,
-            [](complex_value z) { return positive_test(z.re); });
-    return map_each<double, double>(data, length, out_length, out_type, positive_test);
+        return map_with(data, length, out_length, out_type, kernels().positive_complex);
+    return map_with(data, length, out_length, out_type, kernels().positive_real);
 }

@@ -77,6 +77,21 @@ void *map_each_in_domain(const char *short_name, const void *data, int32_t lengt
     return out;
 }
 
+// One pass by a kernel (kernels.h) over the whole vector.
+template <class In, class Out>
+void *map_with(const void *data, int32_t length, int32_t *out_length, int16_t *out_type,
+               void (*kernel)(const In *, Out *, int32_t))
+{
+    Out *out = begin_result<Out>(length, out_length, out_type);
+    kernel(static_cast<const In *>(data), out, length);
+    return out;
+}
+
+// The element rules below have internal linkage: kernels.cpp is compiled
+// once per instruction-set level, and a shared out-of-line copy of a rule
+// built for a wider level must never be what a baseline caller runs.
+namespace {
+
 // |z| without scaling: the square of im first, then the square of re added.
 // Overflows to +inf past about 1.34e154 and underflows to 0 below 1.5e-154.
 inline double modulus_of(complex_value z)
@@ -98,6 +113,8 @@ inline double radians_from_degrees(double v)
 {
     return (v * pi) / 180.0;
 }
+
+} // namespace
 
 } // namespace vecmath_detail
 

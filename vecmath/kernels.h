@@ -1,0 +1,55 @@
+// The hot loops of the exact (non-transcendental) operations, one table of
+// them per instruction-set level, and the choice of the level, made once at
+// the first call from what the processor supports. Internal to the library.
+//
+// Every level gives the same bits: each step of an element rule is one IEEE
+// operation (square root included), correctly rounded and never contracted,
+// so only the width of the vectors differs.
+#ifndef VECMATH_KERNELS_H
+#define VECMATH_KERNELS_H
+
+#include "vecmath.h"
+
+#include <cstdint>
+
+namespace vecmath_detail {
+
+// A kernel writes result element i from input element i for i in [0, n);
+// the result block is fresh, so it never overlaps the input.
+template <class In, class Out> using kernel = void (*)(const In *in, Out *out, int32_t n);
+
+struct kernel_table {
+    kernel<double, double> magnitude_real;
+    kernel<complex_value, double> magnitude_complex;
+    kernel<complex_value, complex_value> times_j_complex;
+    kernel<double, complex_value> times_j_real;
+    kernel<complex_value, double> real_part_complex;
+    kernel<double, double> copy_real;
+    kernel<complex_value, double> imag_part_complex;
+    kernel<complex_value, double> positive_complex;
+    kernel<double, double> positive_real;
+    kernel<double, double> sqrt_real;
+    kernel<double, complex_value> sqrt_real_to_complex;
+    kernel<complex_value, complex_value> sqrt_complex;
+    // Whether any of the n doubles is strictly below zero (-0.0 and NaN are not).
+    bool (*any_below_zero)(const double *in, int32_t n);
+};
+
+// kernels.cpp is compiled once per level, into each of these namespaces.
+namespace level_baseline { extern const kernel_table table; } // x86-64 (SSE2)
+namespace level_avx2 { extern const kernel_table table; }
+namespace level_avx512 { extern const kernel_table table; }
+
+enum class kernel_level { baseline, avx2, avx512 };
+
+// The table of the level in use: the widest that the processor supports.
+const kernel_table &kernels();
+
+// For the tests that compare the levels: whether this processor can run a
+// level, and a switch to it (ignored when it cannot).
+bool kernel_level_available(kernel_level level);
+void use_kernel_level(kernel_level level);
+
+} // namespace vecmath_detail
+
+#endif // VECMATH_KERNELS_H
