@@ -24,6 +24,11 @@ namespace {
 
 int heap_requests = 0;
 
+// Takes the range-error lines of the counted calls. Its buffer is static, so
+// writing a line asks the heap for nothing.
+FILE *report_sink = nullptr;
+char report_buffer[4096];
+
 void count_request(const volatile void *, size_t)
 {
     ++heap_requests;
@@ -55,6 +60,10 @@ int16_t type_code(uint8_t flags, const uint8_t *bytes)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    report_sink = std::fopen("/dev/null", "w");
+    if (report_sink == nullptr ||
+        std::setvbuf(report_sink, report_buffer, _IOFBF, sizeof report_buffer) != 0)
+        std::abort();
     __sanitizer_install_malloc_and_free_hooks(count_request, ignore_release);
     return 0;
 }
@@ -81,8 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         finding(op, type, length, degrees, c.first);
 
     // The call again, for its heap requests and its block size.
-    FILE *sink = std::fopen("/dev/null", "w");
-    error_stream = sink;
+    error_stream = report_sink;
     angles_in_degrees = degrees ? 1 : 0;
     int32_t out_length = 0;
     int16_t out_type = 0;
@@ -91,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const int requests = heap_requests;
     angles_in_degrees = 0;
     error_stream = nullptr;
-    std::fclose(sink);
 
     if (requests != (length > 0 ? 1 : 0))
         finding(op, type, length, degrees, std::to_string(requests) + " heap requests");
