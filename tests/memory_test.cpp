@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -37,6 +38,26 @@ TEST(MemAlloc, GivesZeroFilledBlocks)
         ASSERT_NE(block, nullptr);
         EXPECT_TRUE(all_zero(block, static_cast<size_t>(size))) << size;
         mem_free(block);
+    }
+}
+
+// Blocks from 2 MiB up are advised onto huge pages: still one calloc of the
+// exact size, zero-filled also when the heap hands back memory that was
+// written and released just before, and released by mem_free.
+TEST(MemAlloc, LargeBlocksAreStillOneZeroFilledHeapBlock)
+{
+    for (int32_t size : {(2 << 20) - 1, 2 << 20, (4 << 20) + 3, 40 << 20}) {
+        for (int round = 0; round < 2; ++round) {
+            heap_seam::start();
+            unsigned char *block = static_cast<unsigned char *>(mem_alloc(size));
+            const heap_seam::record heap = heap_seam::stop();
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(heap.calloc_calls, 1);
+            EXPECT_EQ(heap.last_calloc_count * heap.last_calloc_size, static_cast<size_t>(size));
+            EXPECT_TRUE(all_zero(block, static_cast<size_t>(size))) << size << " round " << round;
+            std::memset(block, 0xA5, static_cast<size_t>(size)); // dirty it for the next round
+            mem_free(block);
+        }
     }
 }
 

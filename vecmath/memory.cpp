@@ -7,7 +7,28 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
+
+// Blocks of 2 MiB and more ask the kernel for huge pages (transparent huge
+// pages in madvise mode): a fresh block then takes one page fault per 2 MiB
+// instead of one per 4 KiB, and for blocks of this size the faults cost more
+// than the arithmetic. The advice covers the whole pages inside the block
+// and changes none of its bytes; the block is still the heap's, released by
+// free(). Where the kernel declines, nothing changes.
+constexpr int32_t huge_page_bytes = 2 << 20;
+
+void advise_huge_pages(void *block, int32_t size)
+{
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t start = (first + page - 1) & ~(page - 1);
+    const uintptr_t end = (first + static_cast<uintptr_t>(size)) & ~(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+}
 
 [[noreturn]] void allocation_failed(const char *format, long size)
 {
@@ -31,6 +52,8 @@ extern "C" void *mem_alloc(int32_t size)
     void *block = std::calloc(static_cast<size_t>(size), 1);
     if (block == nullptr)
         alloc_failed(size);
+    if (size >= huge_page_bytes)
+        advise_huge_pages(block, size);
     return block;
 }
 

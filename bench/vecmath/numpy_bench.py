@@ -1,0 +1,81 @@
+"""numpy on the natural equivalents of the vecmath operations.
+
+Prints one JSON object per line: {"name": "numpy/<op>/<real|complex>/<N>",
+"ns_per_element": t}. Inputs follow the C++ benchmark: values in (-10, 10)
+with random signs (positive in (0, 10) for the real logarithms and sqrt),
+rotated over as many arrays as fit in 256 MiB, between 2 and 16. Every call
+returns a fresh array, as the library does.
+"""
+import json
+import sys
+import time
+
+import numpy as np
+
+SIZES = (1024, 65536, 1048576, 16777216)
+MIN_SECONDS = float(sys.argv[1]) if len(sys.argv) > 1 else 0.05
+
+# name: (real function, complex function, real inputs positive)
+OPERATIONS = {
+    "magnitude": (np.abs, np.abs, False),
+    "phase": (np.angle, np.angle, False),
+    "times_j": (lambda x: x * 1j, lambda z: z * 1j, False),
+    "real_part": (lambda x: x.real.copy(), lambda z: z.real.copy(), False),
+    "imag_part": (lambda x: x.imag.copy(), lambda z: z.imag.copy(), False),
+    "positive": (lambda x: (x > 0).astype(float), lambda z: (z.real > 0).astype(float), False),
+    "decibel": (lambda x: 20 * np.log10(x), lambda z: 20 * np.log10(np.abs(z)), True),
+    "log10": (np.log10, np.log10, True),
+    "ln": (np.log, np.log, True),
+    "exp": (np.exp, np.exp, False),
+    "sqrt": (np.sqrt, np.sqrt, True),
+    "sin": (np.sin, np.sin, False),
+    "cos": (np.cos, np.cos, False),
+}
+
+
+def rotation_count(nbytes):
+    return max(2, min(16, (256 << 20) // nbytes))
+
+
+def make_inputs(rng, n, complex_, positive):
+    count = rotation_count(n * (16 if complex_ else 8))
+    arrays = []
+    for _ in range(count):
+        if complex_:
+            values = rng.uniform(-10.0, 10.0, 2 * n)
+            arrays.append(values.view(np.complex128))
+        else:
+            low = 0.0 if positive else -10.0
+            arrays.append(rng.uniform(low, 10.0, n))
+    return arrays
+
+
+def ns_per_element(function, arrays, n):
+    function(arrays[0])  # warm up
+    calls = 0
+    start = time.perf_counter_ns()
+    elapsed = 0
+    while elapsed < MIN_SECONDS * 1e9:
+        result = function(arrays[calls % len(arrays)])
+        del result
+        calls += 1
+        elapsed = time.perf_counter_ns() - start
+    return elapsed / calls / n
+
+
+def main():
+    rng = np.random.default_rng(12345)
+    for n in SIZES:
+        inputs = {}
+        for name, (real_fn, complex_fn, positive) in OPERATIONS.items():
+            for kind, function in (("real", real_fn), ("complex", complex_fn)):
+                key = (kind, positive and kind == "real")
+                if key not in inputs:
+                    inputs[key] = make_inputs(rng, n, kind == "complex", key[1])
+                t = ns_per_element(function, inputs[key], n)
+                print(json.dumps({"name": f"numpy/{name}/{kind}/{n}", "ns_per_element": t}))
+        inputs.clear()
+
+
+if __name__ == "__main__":
+    main()

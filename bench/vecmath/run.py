@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Builds the vecmath benchmark, runs it and numpy in interleaved rounds on
+one pinned core, and prints one markdown table of medians (ns per element)
+with the ratios ours / numpy, ours / floor and ours / libm.
+
+    /usr/bin/python3 bench/vecmath/run.py [--simd] [--rounds 5] [--cpu 3]
+
+--simd builds the library with -DVECMATH_SIMD_MATH=ON. Needs Debian's
+python3-numpy and libbenchmark-dev; takes a few minutes per round.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+from collections import defaultdict
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SIZES = (1024, 65536, 1048576, 16777216)
+OPERATIONS = ("magnitude", "phase", "times_j", "real_part", "imag_part", "positive", "decibel",
+              "log10", "ln", "exp", "sqrt", "sin", "cos")
+# The shape of the memory traffic of each operation on each input kind.
+COMPLEX_RESULT = {"times_j", "log10", "ln", "exp", "sin", "cos"}
+FLOOR_SOURCES = ("calloc", "mem_alloc", "mapped")
+
+
+def build(simd):
+    build_dir = os.path.join(ROOT, "build", "bench-simd" if simd else "bench")
+    subprocess.run(["cmake", "-S", HERE, "-B", build_dir, "-G", "Ninja",
+                    "-DCMAKE_BUILD_TYPE=Release",
+                    "-DVECMATH_SIMD_MATH=" + ("ON" if simd else "OFF")],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "--target", "vecmath_bench"],
+                   check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build_dir, "vecmath_bench")
+
+
+def run_ours(program, cpu, min_time):
+    out = subprocess.run(["taskset", "-c", str(cpu), program, "--benchmark_format=json",
+                          f"--benchmark_min_time={min_time}"],
+                         check=True, capture_output=True, text=True).stdout
+    times = {}
+    for b in json.loads(out)["benchmarks"]:
+        name = b["name"].removesuffix("/real_time")
+        times[name] = b["real_time"] / int(name.rsplit("/", 1)[1])  # real_time is in ns
+    return times
+
+
+def run_numpy(cpu, min_time):
+    env = dict(os.environ)
+    env.pop("OPENBLAS_CORETYPE", None)
+    env.pop("OPENBLAS_L2_SIZE", None)
+    out = subprocess.run(["taskset", "-c", str(cpu), "/usr/bin/python3",
+                          os.path.join(HERE, "numpy_bench.py"), str(min_time)],
+                         check=True, capture_output=True, text=True, env=env).stdout
+    return {r["name"]: r["ns_per_element"] for r in map(json.loads, out.splitlines())}
+
+
+def floor_shape(op, kind):
+    if op == "times_j" or (kind == "complex" and op in COMPLEX_RESULT) or (
+            op == "sqrt" and kind == "complex"):
+        result = "complex"
+    else:
+        result = "real"
+    return f"{kind}_to_{result}"
+
+
+def fmt(x):
+    if x is None:
+        return ""
+    return f"{x:.3g}" if x < 100 else f"{x:.0f}"
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}" if a is not None and b else ""
+
+
+def table(m):
+    lines = ["| operation | input | N | ours | numpy | libm | floor | ours÷numpy | ours÷floor | ours÷libm |",
+             "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    for op in OPERATIONS:
+        for kind in ("real", "complex"):
+            for n in SIZES:
+                ours = m.get(f"op/{op}/{kind}/{n}")
+                numpy = m.get(f"numpy/{op}/{kind}/{n}")
+                libm = m.get(f"libm/{op}/{kind}/{n}")
+                shape = floor_shape(op, kind)
+                floor = min(m[f"floor/{s}/{shape}/{n}"] for s in ("calloc", "mem_alloc"))
+                lines.append(f"| {op} | {kind} | {n} | {fmt(ours)} | {fmt(numpy)} | {fmt(libm)} | "
+                             f"{fmt(floor)} | {ratio(ours, numpy)} | {ratio(ours, floor)} | "
+                             f"{ratio(ours, libm)} |")
+    for source in FLOOR_SOURCES:
+        for shape in ("real_to_real", "complex_to_real", "real_to_complex", "complex_to_complex"):
+            for n in SIZES:
+                lines.append(f"| floor, {source} block | {shape.replace('_', ' ')} | {n} | | | | "
+                             f"{fmt(m[f'floor/{source}/{shape}/{n}'])} | | | |")
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--simd", action="store_true", help="build with VECMATH_SIMD_MATH=ON")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--cpu", type=int, default=3, help="the core to pin to")
+    parser.add_argument("--min-time", type=float, default=0.05, help="seconds per case and round")
+    args = parser.parse_args()
+
+    program = build(args.simd)
+    samples = defaultdict(list)
+    for r in range(args.rounds):
+        print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
+        for source in (run_ours(program, args.cpu, args.min_time), run_numpy(args.cpu, args.min_time)):
+            for name, t in source.items():
+                samples[name].append(t)
+    medians = {name: statistics.median(ts) for name, ts in samples.items()}
+    print(f"ns per element, median of {args.rounds} interleaved rounds, pinned to core {args.cpu}"
+          f" ({'VECMATH_SIMD_MATH=ON' if args.simd else 'default build'}); floor = the faster of the"
+          f" calloc and mem_alloc blocks\n")
+    print(table(medians))
+
+
+if __name__ == "__main__":
+    main()

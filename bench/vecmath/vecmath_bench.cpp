@@ -1,0 +1,259 @@
+// Time per call of every vecmath operation, next to two yardsticks measured
+// in the same process:
+//   libm/...   the plain loop a C programmer would write with glibc's scalar
+//              functions: calloc the result, one call (or formula) per element;
+//   floor/...  the memory floor: obtain a zero-filled block of the result's
+//              size, stream the input through and write the result, with the
+//              block from calloc (fresh 4 KiB pages), from mem_alloc (what the
+//              operations get) or already mapped (reused between calls).
+// Every call returns a fresh block, as the API does, and the inputs rotate
+// over several arrays per size so that no branch predictor can learn them.
+// Names are kind/what/input/N; run.py turns the JSON output into the table.
+#include <vecmath/vecmath.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const int64_t sizes[] = {1024, 65536, 1048576, 16777216};
+
+// Values in (-10, 10) with random signs, or in (0, 10) where the operation
+// has a domain (logarithms of reals) or a real result is wanted (sqrt).
+enum class domain { any_sign, positive };
+
+// As many arrays as fit in 256 MiB, between 2 and 16.
+size_t rotation_count(size_t bytes)
+{
+    const size_t fit = (size_t{256} << 20) / bytes;
+    return fit < 2 ? 2 : fit > 16 ? 16 : fit;
+}
+
+// xorshift64*: fast and the same on every run.
+struct random_doubles {
+    uint64_t state = 0x9e3779b97f4a7c15u;
+    double next(domain d)
+    {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        const uint64_t r = state * 0x2545f4914f6cdd1du;
+        const double unit = static_cast<double>((r >> 11) + 1) * 0x1p-53; // (0, 1]
+        const bool negative = d == domain::any_sign && (r & 1) != 0;
+        return negative ? -10.0 * unit : 10.0 * unit;
+    }
+};
+
+// The rotation of input arrays for one size, element width and domain.
+const std::vector<std::vector<double>> &inputs(int64_t n, int width, domain d)
+{
+    static std::map<std::tuple<int64_t, int, domain>, std::vector<std::vector<double>>> cache;
+    auto &arrays = cache[{n, width, d}];
+    if (arrays.empty()) {
+        const size_t doubles = static_cast<size_t>(n) * static_cast<size_t>(width);
+        random_doubles source;
+        arrays.resize(rotation_count(doubles * sizeof(double)));
+        for (auto &a : arrays) {
+            a.resize(doubles);
+            for (double &x : a)
+                x = source.next(d);
+        }
+    }
+    return arrays;
+}
+
+template <class T> constexpr int width_of() { return sizeof(T) / sizeof(double); }
+
+// Runs `call(input, n)` once per iteration on the next input array; `call`
+// returns the block it obtained, which is then released with `release`.
+template <class Call, class Release>
+void time_calls(benchmark::State &state, int width, domain d, Call call, Release release)
+{
+    const int64_t n = state.range(0);
+    const auto &arrays = inputs(n, width, d);
+    // One call untimed first: the inputs are made, the pages of the first
+    // blocks faulted in and the heap settled before the clock runs.
+    release(call(arrays[0].data(), static_cast<int32_t>(n)));
+    size_t next = 0;
+    for (auto _ : state) {
+        void *block = call(arrays[next].data(), static_cast<int32_t>(n));
+        benchmark::DoNotOptimize(block);
+        benchmark::ClobberMemory();
+        release(block);
+        next = next + 1 == arrays.size() ? 0 : next + 1;
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void register_case(const std::string &name,
+                   std::function<void(benchmark::State &)> body)
+{
+    auto *b = benchmark::RegisterBenchmark(name.c_str(), std::move(body));
+    for (int64_t n : sizes)
+        b->Arg(n);
+    b->UseRealTime()->Unit(benchmark::kNanosecond);
+}
+
+// --- the operations -------------------------------------------------------
+
+struct operation {
+    const char *name;
+    vector_op *op;
+    domain real_domain;
+};
+
+const operation operations[] = {
+    {"magnitude", vec_magnitude, domain::any_sign}, {"phase", vec_phase, domain::any_sign},
+    {"times_j", vec_times_j, domain::any_sign},     {"real_part", vec_real_part, domain::any_sign},
+    {"imag_part", vec_imag_part, domain::any_sign}, {"positive", vec_positive, domain::any_sign},
+    {"decibel", vec_decibel, domain::positive},     {"log10", vec_log10, domain::positive},
+    {"ln", vec_ln, domain::positive},               {"exp", vec_exp, domain::any_sign},
+    {"sqrt", vec_sqrt, domain::positive},           {"sin", vec_sin, domain::any_sign},
+    {"cos", vec_cos, domain::any_sign},
+};
+
+void register_operations()
+{
+    for (const operation &o : operations) {
+        for (int16_t type : {VT_REAL, VT_COMPLEX}) {
+            const bool complex = type == VT_COMPLEX;
+            const domain d = complex ? domain::any_sign : o.real_domain;
+            vector_op *op = o.op;
+            register_case(std::string("op/") + o.name + (complex ? "/complex" : "/real"),
+                          [=](benchmark::State &state) {
+                              time_calls(
+                                  state, complex ? 2 : 1, d,
+                                  [=](const double *in, int32_t n) {
+                                      int32_t length;
+                                      int16_t out_type;
+                                      return op(in, type, n, &length, &out_type);
+                                  },
+                                  mem_free);
+                          });
+        }
+    }
+}
+
+// --- plain glibc loops ------------------------------------------------------
+
+// calloc the result, then result element i := element(input element i).
+template <class In, class Out, class Element>
+void register_libm(const char *name, domain d, Element element)
+{
+    const bool complex = width_of<In>() == 2;
+    register_case(std::string("libm/") + name + (complex ? "/complex" : "/real"),
+                  [=](benchmark::State &state) {
+                      time_calls(
+                          state, width_of<In>(), d,
+                          [=](const double *data, int32_t n) {
+                              const In *in = reinterpret_cast<const In *>(data);
+                              Out *out = static_cast<Out *>(std::calloc(static_cast<size_t>(n), sizeof(Out)));
+                              for (int32_t i = 0; i < n; ++i)
+                                  out[i] = element(in[i]);
+                              return static_cast<void *>(out);
+                          },
+                          std::free);
+                  });
+}
+
+double modulus(complex_value z) { return std::sqrt(z.im * z.im + z.re * z.re); }
+
+void register_libm_loops()
+{
+    using C = complex_value;
+    const domain any = domain::any_sign, pos = domain::positive;
+    register_libm<C, double>("phase", any, [](C z) { return std::atan2(z.im, z.re); });
+    register_libm<double, double>("decibel", pos, [](double x) { return 20.0 * std::log10(x); });
+    register_libm<C, double>("decibel", any, [](C z) { return 20.0 * std::log10(modulus(z)); });
+    register_libm<double, double>("log10", pos, [](double x) { return std::log10(x); });
+    register_libm<C, C>("log10", any, [](C z) { return C{std::log10(modulus(z)), std::atan2(z.im, z.re)}; });
+    register_libm<double, double>("ln", pos, [](double x) { return std::log(x); });
+    register_libm<C, C>("ln", any, [](C z) { return C{std::log(modulus(z)), std::atan2(z.im, z.re)}; });
+    register_libm<double, double>("exp", any, [](double x) { return std::exp(x); });
+    register_libm<C, C>("exp", any, [](C z) {
+        const double e = std::exp(z.re);
+        return C{std::cos(z.im) * e, std::sin(z.im) * e};
+    });
+    register_libm<double, double>("sin", any, [](double x) { return std::sin(x); });
+    register_libm<C, C>("sin", any, [](C z) {
+        return C{std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
+    });
+    register_libm<double, double>("cos", any, [](double x) { return std::cos(x); });
+    register_libm<C, C>("cos", any, [](C z) {
+        return C{std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im)};
+    });
+}
+
+// --- the memory floor -------------------------------------------------------
+
+enum class block_source { calloc_block, mem_alloc_block, mapped_block };
+
+// Obtains the zero-filled block, streams the input into it and returns it.
+template <class In, class Out, class Element>
+void register_floor(const char *source_name, block_source source, Element element)
+{
+    const char *shape = width_of<In>() == 2 ? (width_of<Out>() == 2 ? "complex_to_complex" : "complex_to_real")
+                                            : (width_of<Out>() == 2 ? "real_to_complex" : "real_to_real");
+    register_case(std::string("floor/") + source_name + "/" + shape, [=](benchmark::State &state) {
+        const size_t n = static_cast<size_t>(state.range(0));
+        std::vector<Out> mapped(source == block_source::mapped_block ? n : 0);
+        time_calls(
+            state, width_of<In>(), domain::any_sign,
+            [&](const double *data, int32_t) {
+                const In *in = reinterpret_cast<const In *>(data);
+                Out *out = source == block_source::calloc_block
+                               ? static_cast<Out *>(std::calloc(n, sizeof(Out)))
+                           : source == block_source::mem_alloc_block
+                               ? static_cast<Out *>(mem_alloc(static_cast<int32_t>(n * sizeof(Out))))
+                               : mapped.data();
+                for (size_t i = 0; i < n; ++i)
+                    out[i] = element(in[i]);
+                return static_cast<void *>(out);
+            },
+            [=](void *block) {
+                if (source == block_source::calloc_block)
+                    std::free(block);
+                else if (source == block_source::mem_alloc_block)
+                    mem_free(block);
+            });
+    });
+}
+
+void register_floors()
+{
+    using C = complex_value;
+    const std::pair<const char *, block_source> sources[] = {
+        {"calloc", block_source::calloc_block},
+        {"mem_alloc", block_source::mem_alloc_block},
+        {"mapped", block_source::mapped_block},
+    };
+    for (const auto &[name, source] : sources) {
+        register_floor<double, double>(name, source, [](double x) { return x; });
+        register_floor<C, double>(name, source, [](C z) { return z.re; });
+        register_floor<double, C>(name, source, [](double x) { return C{0.0, x}; });
+        register_floor<C, C>(name, source, [](C z) { return z; });
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    register_operations();
+    register_libm_loops();
+    register_floors();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
