@@ -41,6 +41,7 @@ long environment_count(const char *name, long fallback)
 struct tally {
     long long compared = 0;
     long long mismatches = 0;
+    int failures_reported = 0; // in the running test
 };
 std::map<std::string, tally> tallies;
 
@@ -52,7 +53,7 @@ int32_t compare_call(const pairing &op, int16_t type, const double *data, int32_
     const reference::comparison c = reference::compare_call(op, type, data, length, degrees);
     counts.compared += c.compared;
     if (c.mismatches > 0) {
-        if (counts.mismatches < 5)
+        if (counts.failures_reported++ < 5)
             ADD_FAILURE() << reference::describe_call(op, type, length, degrees) << ": " << c.first
                           << " (" << c.mismatches << " mismatches in this call)";
         counts.mismatches += c.mismatches;
@@ -172,6 +173,16 @@ class Differential : public ::testing::TestWithParam<pairing> {
 protected:
     tally &counts() { return tallies[GetParam().name]; }
 
+    void SetUp() override
+    {
+        counts().failures_reported = 0;
+        mismatches_before_ = counts().mismatches;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(counts().mismatches - mismatches_before_, 0) << "mismatches in this test";
+    }
+
     // Every reading of `values` (real, complex, the other codes) in both units.
     void compare_every_reading(const std::vector<double> &values)
     {
@@ -196,11 +207,15 @@ protected:
             compare_all(GetParam(), VT_COMPLEX, generator.doubles(2 * static_cast<size_t>(count)),
                         degrees, counts());
             // Fewer for the other codes: they take the real or the complex reading.
-            const int16_t code = other_codes[generator.doubles(1)[0] > 0 ? 1 : 2];
-            compare_all(GetParam(), code, generator.doubles(2 * static_cast<size_t>(count / 10)),
-                        degrees, counts());
+            for (int16_t code : other_codes)
+                compare_all(GetParam(), code,
+                            generator.doubles(2 * static_cast<size_t>(count / 20)), degrees,
+                            counts());
         }
     }
+
+private:
+    long long mismatches_before_ = 0;
 };
 
 TEST_P(Differential, SpecialValues)
@@ -252,8 +267,8 @@ TEST_P(Differential, RandomInputsExtraSeed)
     std::printf("%s: extra seed %" PRIu64 " (VECMATH_DIFF_SEED=%" PRIu64 " repeats it)\n",
                 GetParam().name, seed, seed);
     RecordProperty("extra_seed", std::to_string(seed));
+    SCOPED_TRACE(::testing::Message() << "extra seed " << seed);
     compare_random(seed);
-    EXPECT_EQ(counts().mismatches, 0) << "extra seed " << seed;
 }
 
 // Lengths 0 to 64 at start offsets of 0 to 7 doubles, once with values of
