@@ -104,7 +104,7 @@ comparison compare_call(const pairing &op, int16_t type, const double *data, int
     const std::vector<double> before(data, data + input_doubles);
 
     const result want = op.reference(data, type, length, degrees);
-    angles_in_degrees = degrees ? 1 : 0;
+    angles_in_degrees = degrees ? 0x80 : 0; // any value but 0 means degrees
     int32_t out_length = -7;
     int16_t out_type = -7;
     const long mark = capture.start();
