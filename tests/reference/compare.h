@@ -37,9 +37,8 @@ struct comparison {
     std::string first;        // the first of them, described
 };
 
-// Calls both with angles_in_degrees set (to 0x80) or clear as `degrees` says,
-// clearing it after,
-// capturing error_stream for the call.
+// Calls both, with angles_in_degrees set (to 0x80) or clear as `degrees`
+// says and cleared after, and error_stream captured for the call.
 comparison compare_call(const pairing &op, int16_t type, const double *data, int32_t length,
                         bool degrees);
 
