@@ -29,3 +29,27 @@ TEST(Scan, AnyBufferSizeGivesTheSameIndex)
 }
 
 } // namespace
+
+// The pass over plain lines gives up at the start of a line that may be
+// longer than a piece: a line of 512 or more characters always spans seven
+// whole 64-byte blocks without a line feed. Lines just past a piece, at every
+// position against the blocks, each with a topic piece that only the exact
+// cut finds, followed by enough short lines that the pass runs past them.
+TEST(Scan, LongLinesAtEveryBlockPosition)
+{
+    testfiles::temp_folder folder;
+    std::string tail;
+    for (int i = 0; i < 40; i++)
+        tail += "short line\n";
+    for (int lead = 0; lead <= 64; lead++) {
+        for (int extra = 0; extra <= 64; extra += 4) {
+            std::string text = lead == 0 ? "" : std::string(static_cast<std::size_t>(lead - 1), 'a') + "\n";
+            text += std::string(511, 'x') + "SUBJECT: " + std::string(static_cast<std::size_t>(extra), 'p') + "\n";
+            text += tail;
+            testfiles::write_file("t.txt", text);
+            ASSERT_TRUE(index_text_file("t.txt"));
+            ASSERT_EQ(testfiles::read_file("t.idx"), indexmodel::expected_index(text))
+                << "line at " << lead << ", " << extra << " characters after the prefix";
+        }
+    }
+}
