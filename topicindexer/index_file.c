@@ -211,7 +211,7 @@ static int write_index(FILE *text, const char *name, unsigned char *buffer, size
         free(index_name);
         return 0;
     }
-    /* Records are gathered above; stdio need not copy them again. */
+    /* Records are gathered in the writer; stdio need not copy them again. */
     setvbuf(w->file, NULL, _IONBF, 0);
 
     struct text_reader r = {text, buffer, capacity, 0, 0, 0, 0};
