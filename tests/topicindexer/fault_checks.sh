@@ -107,6 +107,8 @@ check_descriptors() {
 
 check_unprivileged() {
   command -v setpriv >/dev/null || { fail "unprivileged user: setpriv not installed"; return; }
+  # Only root can take another user's identity (CI runs as root).
+  [ "$(id -u)" = 0 ] || { echo "skip: unprivileged user: this check needs root to switch users"; return; }
   fresh
   printf 'SUBJECT: secret\n' >secret.txt && chmod 600 secret.txt
   printf 'SUBJECT: open\n' >readable.txt && chmod 644 readable.txt
