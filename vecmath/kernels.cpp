@@ -50,21 +50,22 @@ complex_value real_sqrt_as_complex(double x)
 //                 u = y = 0 ? +0 : y / (2v).
 // |y| * 0.5 equals y * 0.5 and y * -0.5 on the two sides of zero, and
 // r + |x| equals r + x and r - x for x > 0 and x < 0, bit for bit, so the
-// two sides share one expression each. Every square root sees zero, a
-// positive number or NaN.
+// two sides share one expression each, and the three cases share one square
+// root besides r. Every square root sees zero, a positive number or NaN.
 complex_value complex_sqrt(complex_value z)
 {
     const double x = z.re, y = z.im;
-    const double axis = std::sqrt(std::fabs(y) * 0.5);
     const double r = std::sqrt(y * y + x * x);
-    const double half_sum = y == 0 ? std::fabs(x) : (r + std::fabs(x)) * 0.5;
-    const double root = std::sqrt(half_sum);
+    const double radicand = x == 0   ? std::fabs(y) * 0.5
+                            : y == 0 ? std::fabs(x)
+                                     : (r + std::fabs(x)) * 0.5;
+    const double root = std::sqrt(radicand);
+    const double on_axis_re = y >= 0 ? root : -root;
     const double first = y < 0 ? -root : root;
     const double second = y / (2.0 * first);
-    const double on_axis_re = y >= 0 ? axis : -axis;
     const double left_re = y == 0 ? 0.0 : second;
     const double u = x == 0 ? on_axis_re : x > 0 ? first : left_re;
-    const double v = x == 0 ? axis : x > 0 ? second : first;
+    const double v = x == 0 ? root : x > 0 ? second : first;
     return complex_value{u, v};
 }
 

@@ -230,10 +230,12 @@ void register_floor(const char *source_name, block_source source, Element elemen
 void register_floors()
 {
     using C = complex_value;
+    // The blocks of 4 KiB pages last: they fragment the memory that later
+    // huge pages would be assembled from.
     const std::pair<const char *, block_source> sources[] = {
-        {"calloc", block_source::calloc_block},
         {"mem_alloc", block_source::mem_alloc_block},
         {"mapped", block_source::mapped_block},
+        {"calloc", block_source::calloc_block},
     };
     for (const auto &[name, source] : sources) {
         register_floor<double, double>(name, source, [](double x) { return x; });
@@ -247,9 +249,9 @@ void register_floors()
 
 int main(int argc, char **argv)
 {
+    register_floors();
     register_operations();
     register_libm_loops();
-    register_floors();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
