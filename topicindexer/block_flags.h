@@ -1,6 +1,6 @@
 /*
- * What a 64-byte block holds, in two bits: the scan that passes over lines
- * without topics looks at 64 bytes at a time and only needs to know whether
+ * What a 256-byte block holds, in two bits: the scan that passes over lines
+ * without topics looks at 256 bytes at a time and only needs to know whether
  * a line ends in the block and whether a line that begins with 'S' starts
  * right after one of those ends. Inline, since the scan calls it for every
  * block.
@@ -13,12 +13,12 @@
 #endif
 
 enum {
-    BLOCK_SIZE = 64,
-    BLOCK_HAS_FEED = 1,   /* some block[k] == '\n', k in 0..63 */
+    BLOCK_SIZE = 256,
+    BLOCK_HAS_FEED = 1,   /* some block[k] == '\n', k in 0..255 */
     BLOCK_HAS_S_START = 2 /* some block[k] == '\n' with block[k + 1] == 'S' */
 };
 
-/* The flags of block[0..63], reading block[64] too, one byte at a time: the
+/* The flags of block[0..255], reading block[256] too, one byte at a time: the
    portable form and the reference the vector form is tested against. */
 static inline unsigned block_flags_scalar(const unsigned char *block)
 {
@@ -56,7 +56,7 @@ static inline unsigned block_flags(const unsigned char *block)
 }
 
 /* Where the first line that begins with 'S' starts after a line feed in
-   block[0..63] (block[64] included), for a block whose flags say there is
+   block[0..255] (block[256] included), for a block whose flags say there is
    one; one byte at a time. */
 static inline int first_s_start_scalar(const unsigned char *block)
 {

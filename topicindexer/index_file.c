@@ -5,7 +5,7 @@
  * topic piece is recorded with the file position where it begins.
  *
  * Reading is done in large blocks. Runs of short lines that do not begin
- * with 'S' cannot hold a topic piece and are passed over 64 bytes at a time;
+ * with 'S' cannot hold a topic piece and are passed over 256 bytes at a time;
  * every other piece is cut out exactly with memchr.
  */
 #include "index_file.h"
@@ -76,27 +76,21 @@ static void consume(struct text_reader *r, size_t n)
  * line, and so does p[result].
  *
  * A line longer than a piece has 511 bytes without a line feed from its
- * start, which cover at least seven whole blocks; so seven blocks in a row
- * without a line feed end the pass at the start of their line.
+ * start, and any 511 bytes cover one whole 256-byte block; so a block without
+ * a line feed ends the pass at the start of its line, and the exact cut takes
+ * over (also for the rare short lines that fill such a block).
  */
 static size_t plain_lines(const unsigned char *p, size_t n)
 {
-    enum { FEEDLESS_BLOCKS_IN_PIECE = (PIECE_MAX - (BLOCK_SIZE - 1)) / BLOCK_SIZE };
     if (p[0] == 'S')
         return 0;
-    unsigned feedless = 0; /* blocks in a row without a line feed */
     size_t i = 0;
     for (; i + BLOCK_SIZE + 1 <= n; i += BLOCK_SIZE) {
         const unsigned flags = block_flags(p + i);
         if (flags & BLOCK_HAS_S_START)
             return i + (size_t)first_s_start(p + i);
-        /* Arithmetic, not a branch: whether a block holds a line feed is
-           random in ordinary text, and a branch on it is often mispredicted. */
-        feedless = (feedless + 1) * !(flags & BLOCK_HAS_FEED);
-        if (feedless == FEEDLESS_BLOCKS_IN_PIECE) {
-            i += BLOCK_SIZE;
+        if (!(flags & BLOCK_HAS_FEED))
             break;
-        }
     }
     /* Stop after the last line feed passed over. */
     while (i > 0 && p[i - 1] != '\n')

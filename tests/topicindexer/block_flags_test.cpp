@@ -1,6 +1,6 @@
 // The vector form of the block scan against its byte-at-a-time twin, on
 // every single-line-feed block and on random blocks rich in the two bytes
-// that matter.
+// that matter, with line feeds from dense to rare.
 #include <block_flags.h>
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST(BlockFlags, RandomBlocks)
     unsigned char block[BLOCK_SIZE + 1];
     for (int round = 0; round < 200000; round++) {
         // Vary how dense the line feeds are, so all flag combinations occur.
-        const unsigned spread = 2 + rng() % 60;
+        const unsigned spread = 2 + rng() % 400;
         for (unsigned char &b : block) {
             const unsigned pick = rng() % spread;
             b = pick < sizeof alphabet ? alphabet[pick] : 'a';

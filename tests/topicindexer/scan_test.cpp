@@ -31,18 +31,18 @@ TEST(Scan, AnyBufferSizeGivesTheSameIndex)
 } // namespace
 
 // The pass over plain lines gives up at the start of a line that may be
-// longer than a piece: a line of 512 or more characters always spans seven
-// whole 64-byte blocks without a line feed. Lines just past a piece, at every
-// position against the blocks, each with a topic piece that only the exact
-// cut finds, followed by enough short lines that the pass runs past them.
+// longer than a piece: 511 bytes without a line feed always cover a whole
+// 256-byte block. Lines just past a piece, at every position against the
+// blocks, each with a topic piece that only the exact cut finds, followed by
+// enough short lines that the pass runs on past them.
 TEST(Scan, LongLinesAtEveryBlockPosition)
 {
     testfiles::temp_folder folder;
     std::string tail;
-    for (int i = 0; i < 40; i++)
+    for (int i = 0; i < 60; i++)
         tail += "short line\n";
-    for (int lead = 0; lead <= 64; lead++) {
-        for (int extra = 0; extra <= 64; extra += 4) {
+    for (int lead = 0; lead <= 300; lead++) {
+        for (int extra = 0; extra <= 64; extra += 8) {
             std::string text = lead == 0 ? "" : std::string(static_cast<std::size_t>(lead - 1), 'a') + "\n";
             text += std::string(511, 'x') + "SUBJECT: " + std::string(static_cast<std::size_t>(extra), 'p') + "\n";
             text += tail;
