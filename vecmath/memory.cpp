@@ -22,7 +22,10 @@ constexpr int32_t huge_page_bytes = 2 << 20;
 
 void advise_huge_pages(void *block, int32_t size)
 {
-    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    // Asked each time (the C library answers from memory): a function-local
+    // static would pull in the C++ runtime's guard calls, and C programs
+    // link this library without it.
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t first = reinterpret_cast<uintptr_t>(block);
     const uintptr_t start = (first + page - 1) & ~(page - 1);
     const uintptr_t end = (first + static_cast<uintptr_t>(size)) & ~(page - 1);
