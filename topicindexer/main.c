@@ -6,8 +6,14 @@
  */
 #include "index_file.h"
 
+#include <signal.h>
+
 int main(int argc, char *argv[])
 {
+    /* Past a file size limit a write then fails with EFBIG, which is reported
+       and removes the partial index, instead of killing the program with an
+       index torn mid-record. */
+    signal(SIGXFSZ, SIG_IGN);
     for (int i = argc - 1; i >= 1; i--)
         (void)index_text_file(argv[i]);
     return 0;

@@ -20,6 +20,7 @@ indexer="$work/topicindexer"
 failures=0
 ok() { echo "ok: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+skip() { echo "skip: $*"; }
 
 # zero_bytes[n] is a printf format of n zero bytes.
 zero_bytes=("")
@@ -169,20 +170,24 @@ fill_the_disk='
   { "$2" small.txt t.txt 2>../err; echo $? >../status; } &&
   cksum <t.txt >../after && ls >../listing && cp small.idx ../small.idx'
 
+# $1: "tmpfs" (a 1 MiB file system in a mount namespace) or "ulimit" (a file
+# size limit: the program must turn SIGXFSZ into a failed write, not die of it).
 check_full_disk() {
   fresh
   mkdir disk
   local how said
-  if unshare -m true 2>/dev/null; then
+  if [ "$1" = tmpfs ]; then
+    if ! unshare -m true 2>/dev/null; then
+      skip "full disk (tmpfs): no mount namespace here"
+      return
+    fi
     how="1 MiB tmpfs"
     said="No space left on device"
     unshare -m bash -c "mount -t tmpfs -o size=1m tmpfs \"\$1\" && $fill_the_disk" _ "$work/case/disk" "$indexer"
   else
-    # No mount namespace here: a file size limit, with SIGXFSZ ignored so that
-    # the write fails instead of killing the program.
     how="ulimit -f 1024"
     said="File too large"
-    (trap '' XFSZ && ulimit -f 1024 && bash -c "$fill_the_disk" _ "$work/case/disk" "$indexer")
+    (ulimit -f 1024 && bash -c "$fill_the_disk" _ "$work/case/disk" "$indexer")
   fi
   if [ "$(cat status 2>/dev/null)" = 0 ] && [ "$(cat err)" = "t.idx: $said" ] &&
      [ "$(cat listing)" = $'small.idx\nsmall.txt\nt.txt' ] && cmp -s before after &&
@@ -199,6 +204,7 @@ check_descriptors
 check_unprivileged
 check_dangling
 check_past_2gib
-check_full_disk
+check_full_disk tmpfs
+check_full_disk ulimit
 
 [ "$failures" = 0 ] || { echo "$failures fault check(s) failed"; exit 1; }
