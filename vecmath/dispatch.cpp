@@ -1,25 +1,32 @@
 // The choice of the kernel level: made once, at the first call, from what
 // the processor (and the operating system, which must save the wider
-// registers) supports. The same binary therefore runs on any x86-64.
+// registers) supports. The same binary therefore runs on any x86-64. The
+// exact loops and, in the VECMATH_SIMD_MATH build, the transcendental ones
+// always run at the same level.
 #include "kernels.h"
+#if VECMATH_SIMD_MATH
+#include "simd_math.h"
+#endif
 
 namespace vecmath_detail {
 namespace {
 
-const kernel_table *active = nullptr;
+kernel_level widest_available();
 
-const kernel_table &table_of(kernel_level level)
+bool chosen = false;
+kernel_level active = kernel_level::baseline;
+
+void choose_once()
 {
-    switch (level) {
-    case kernel_level::avx512:
-        return level_avx512::table;
-    case kernel_level::avx2:
-        return level_avx2::table;
-    case kernel_level::baseline:
-        break;
+    if (!chosen) {
+        active = widest_available();
+        chosen = true;
     }
-    return level_baseline::table;
 }
+
+// Indexed by kernel_level.
+const kernel_table *const tables[] = {&level_baseline::table, &level_avx2::table,
+                                      &level_avx512::table};
 
 kernel_level widest_available()
 {
@@ -49,15 +56,26 @@ bool kernel_level_available(kernel_level level)
 
 const kernel_table &kernels()
 {
-    if (active == nullptr)
-        active = &table_of(widest_available());
-    return *active;
+    choose_once();
+    return *tables[static_cast<int>(active)];
 }
+
+#if VECMATH_SIMD_MATH
+const math_table &math_kernels()
+{
+    static const math_table *const maths[] = {&level_baseline::math, &level_avx2::math,
+                                              &level_avx512::math};
+    choose_once();
+    return *maths[static_cast<int>(active)];
+}
+#endif
 
 void use_kernel_level(kernel_level level)
 {
-    if (kernel_level_available(level))
-        active = &table_of(level);
+    if (kernel_level_available(level)) {
+        active = level;
+        chosen = true;
+    }
 }
 
 } // namespace vecmath_detail

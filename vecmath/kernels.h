@@ -40,6 +40,7 @@ namespace level_baseline { extern const kernel_table table; } // x86-64 (SSE2)
 namespace level_avx2 { extern const kernel_table table; }
 namespace level_avx512 { extern const kernel_table table; }
 
+// In order of width; the values index the tables in dispatch.cpp.
 enum class kernel_level { baseline, avx2, avx512 };
 
 // The table of the level in use: the widest that the processor supports.

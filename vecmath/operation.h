@@ -87,6 +87,21 @@ void *map_with(const void *data, int32_t length, int32_t *out_length, int16_t *o
     return out;
 }
 
+// One pass by a kernel that returns false at an element outside the domain:
+// then, as in map_each_in_domain, one range-error line and a null result.
+template <class In, class Out>
+void *map_with_in_domain(const char *short_name, const void *data, int32_t length,
+                         int32_t *out_length, int16_t *out_type,
+                         bool (*kernel)(const In *, Out *, int32_t))
+{
+    Out *out = begin_result<Out>(length, out_length, out_type);
+    if (kernel(static_cast<const In *>(data), out, length))
+        return out;
+    report_range_error(short_name);
+    mem_free(out);
+    return nullptr;
+}
+
 // The element rules below have internal linkage: kernels.cpp is compiled
 // once per instruction-set level, and a shared out-of-line copy of a rule
 // built for a wider level must never be what a baseline caller runs.
