@@ -145,6 +145,17 @@ void register_operations()
 // --- plain glibc loops ------------------------------------------------------
 
 // calloc the result, then result element i := element(input element i).
+// Not inlined, so that instructions.sh can count inside it alone.
+template <class In, class Out, class Element>
+[[gnu::noinline]] void *plain_loop(Element element, const double *data, int32_t n)
+{
+    const In *in = reinterpret_cast<const In *>(data);
+    Out *out = static_cast<Out *>(std::calloc(static_cast<size_t>(n), sizeof(Out)));
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = element(in[i]);
+    return out;
+}
+
 template <class In, class Out, class Element>
 void register_libm(const char *name, domain d, Element element)
 {
@@ -154,11 +165,7 @@ void register_libm(const char *name, domain d, Element element)
                       time_calls(
                           state, width_of<In>(), d,
                           [=](const double *data, int32_t n) {
-                              const In *in = reinterpret_cast<const In *>(data);
-                              Out *out = static_cast<Out *>(std::calloc(static_cast<size_t>(n), sizeof(Out)));
-                              for (int32_t i = 0; i < n; ++i)
-                                  out[i] = element(in[i]);
-                              return static_cast<void *>(out);
+                              return plain_loop<In, Out>(element, data, n);
                           },
                           std::free);
                   });
