@@ -105,6 +105,16 @@ void gather(const In *in, int32_t count, block_array &a, Part part)
         a.at[i] = 0.0;
 }
 
+// Whether test holds for the first count values of a block. The failures
+// are ORed as integers, not bools, so that the loop vectorises.
+template <class Test> bool all_pass(const block_array &a, int32_t count, Test test)
+{
+    int32_t failed = 0;
+    for (int32_t i = 0; i < count; ++i)
+        failed |= test(a.at[i]) ? 0 : 1;
+    return failed == 0;
+}
+
 // Calls run(rule) with the angle conversion of the current unit, read once
 // per call (the library is single-threaded, and nothing else can change the
 // setting during a call).
@@ -145,10 +155,7 @@ bool decibel(const In *in, double *out, int32_t n, Value value)
     block_array v, r;
     return each_block(n, [&](int32_t start, int32_t count) {
         gather(in + start, count, v, value);
-        bool inside = true;
-        for (int32_t i = 0; i < count; ++i)
-            inside &= v.at[i] > 0;
-        if (!inside)
+        if (!all_pass(v, count, [](double t) { return t > 0; }))
             return false;
         over_block(log10_of, v, r);
         for (int32_t i = 0; i < count; ++i)
@@ -174,10 +181,7 @@ template <class Log> bool real_logarithm(Log log, double substitute, const doubl
     block_array x, r;
     return each_block(n, [&](int32_t start, int32_t count) {
         gather(in + start, count, x, [](double v) { return v; });
-        bool inside = true;
-        for (int32_t i = 0; i < count; ++i)
-            inside &= x.at[i] >= 0;
-        if (!inside)
+        if (!all_pass(x, count, [](double t) { return t >= 0; }))
             return false;
         over_block(log, x, r);
         for (int32_t i = 0; i < count; ++i)
@@ -194,10 +198,7 @@ template <class Log> bool complex_logarithm(Log log, double substitute, const co
     block_array m, y, x, logs, angles;
     return each_block(n, [&](int32_t start, int32_t count) {
         gather(in + start, count, m, modulus_of);
-        bool inside = true;
-        for (int32_t i = 0; i < count; ++i)
-            inside &= m.at[i] >= 0;
-        if (!inside)
+        if (!all_pass(m, count, [](double t) { return t >= 0; }))
             return false;
         gather(in + start, count, y, [](complex_value z) { return z.im; });
         gather(in + start, count, x, [](complex_value z) { return z.re; });
