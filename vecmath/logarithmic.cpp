@@ -36,11 +36,15 @@ bool decibel_of(double x, double &out)
     return true;
 }
 
+// x > 0 first: the common case costs one test.
 bool real_logarithm(double (*log_of)(double), double x, double &out)
 {
-    if (!(x >= 0))
-        return false;
-    out = x == 0 ? -log_of(zero_substitute_base) : log_of(x);
+    if (x > 0)
+        out = log_of(x);
+    else if (x == 0)
+        out = -log_of(zero_substitute_base);
+    else
+        return false; // below zero, or NaN
     return true;
 }
 
