@@ -5,12 +5,13 @@
  * topic piece is recorded with the file position where it begins.
  *
  * Reading is done in large blocks. Runs of short lines that do not begin
- * with 'S' cannot hold a topic piece and are passed over 256 bytes at a time;
+ * with 'S' cannot hold a topic piece and are passed over 256 bytes at a time,
+ * with the widest vector instructions the processor has (block_pass.h);
  * every other piece is cut out exactly with memchr.
  */
 #include "index_file.h"
 
-#include "block_flags.h"
+#include "block_pass.h"
 #include "topic_record.h"
 
 #include <errno.h>
@@ -76,23 +77,18 @@ static void consume(struct text_reader *r, size_t n)
  * line, and so does p[result].
  *
  * A line longer than a piece has 511 bytes without a line feed from its
- * start, and any 511 bytes cover one whole 256-byte block; so a block without
- * a line feed ends the pass at the start of its line, and the exact cut takes
- * over (also for the rare short lines that fill such a block).
+ * start, and any 511 bytes cover one whole 256-byte block; so the pass over
+ * blocks, which stops at a block without a line feed, stops in or before
+ * such a line, and the pass ends at the start of that line. The exact cut
+ * takes over there (also for the rare short lines that fill such a block).
  */
 static size_t plain_lines(const unsigned char *p, size_t n)
 {
     if (p[0] == 'S')
         return 0;
-    size_t i = 0;
-    for (; i + BLOCK_SIZE + 1 <= n; i += BLOCK_SIZE) {
-        const unsigned flags = block_flags(p + i);
-        if (flags & BLOCK_HAS_S_START)
-            return i + (size_t)first_s_start(p + i);
-        if (!(flags & BLOCK_HAS_FEED))
-            break;
-    }
-    /* Stop after the last line feed passed over. */
+    size_t i = pass_blocks(p, n);
+    /* Stop after the last line feed passed over (a stop at a line that
+       begins with 'S' is right after one). */
     while (i > 0 && p[i - 1] != '\n')
         i--;
     return i;
@@ -107,19 +103,21 @@ static size_t piece_length(const unsigned char *p, size_t n)
     return feed != NULL ? (size_t)(feed - p) + 1 : limit;
 }
 
-/* The length of a topic text: up to a zero byte, without the line feed that
-   ends the line and without a carriage return right before that line feed. */
-static size_t topic_text_length(const unsigned char *text, size_t n)
+/* How much of a topic text goes into the subject: the text ends at a zero
+   byte, or else without the line feed that ends the line and a carriage
+   return right before that line feed, and the subject holds its first 64
+   bytes. The zero byte is looked for only where the subject can reach. */
+static size_t subject_length(const unsigned char *text, size_t n)
 {
-    const unsigned char *zero = memchr(text, '\0', n);
-    if (zero != NULL)
-        return (size_t)(zero - text);
     if (n > 0 && text[n - 1] == '\n') {
         n--;
         if (n > 0 && text[n - 1] == '\r')
             n--;
     }
-    return n;
+    if (n > TOPIC_SUBJECT_SIZE)
+        n = TOPIC_SUBJECT_SIZE;
+    const unsigned char *zero = memchr(text, '\0', n);
+    return zero != NULL ? (size_t)(zero - text) : n;
 }
 
 static int flush_records(struct index_writer *w)
@@ -131,7 +129,7 @@ static int flush_records(struct index_writer *w)
 
 static int add_record(struct index_writer *w, const unsigned char *text, size_t n, int32_t offset)
 {
-    topic_record_encode(w->records + w->used, text, topic_text_length(text, n), offset);
+    topic_record_encode(w->records + w->used, text, subject_length(text, n), offset);
     w->used += TOPIC_RECORD_SIZE;
     return w->used < sizeof w->records || flush_records(w);
 }

@@ -6,8 +6,8 @@ void topic_record_encode(unsigned char record[TOPIC_RECORD_SIZE], const unsigned
                          size_t length, int32_t offset)
 {
     const size_t kept = length < TOPIC_SUBJECT_SIZE ? length : TOPIC_SUBJECT_SIZE;
+    memset(record, 0, TOPIC_SUBJECT_SIZE); /* of constant size: done inline */
     memcpy(record, text, kept);
-    memset(record + kept, 0, TOPIC_SUBJECT_SIZE - kept);
 
     /* Two's complement, written from the low byte up. */
     const uint32_t bits = (uint32_t)offset;

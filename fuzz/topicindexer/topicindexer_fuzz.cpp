@@ -4,9 +4,12 @@
 // hold whole 68-byte records, each at the start of a line or of a
 // 511-character piece of one that begins "SUBJECT: ", with that piece's
 // text as subject; and they must equal, byte for byte, what the plain
-// piece-by-piece model of the tests gives.
+// piece-by-piece model of the tests gives. Every form of the block pass that
+// the processor runs must also stop where the byte-at-a-time one stops, on
+// the input's bytes from each of its first 16 positions.
 #include "index_model.h"
 
+#include <block_pass.h>
 #include <index_file.h>
 
 #include <cstddef>
@@ -77,6 +80,20 @@ void check(const std::string &text, const char *how)
         finding(std::string("index differs from the model (") + how + ")");
 }
 
+void check_block_pass_levels(const std::string &text)
+{
+    static const block_pass_level *levels;
+    static const std::size_t count = block_pass_levels(&levels);
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    for (std::size_t start = 0; start < 16 && start < text.size(); start++) {
+        const std::size_t want = levels[0].pass(bytes + start, text.size() - start);
+        for (std::size_t l = 1; l < count; l++)
+            if (levels[l].pass(bytes + start, text.size() - start) != want)
+                finding(std::string("block pass ") + levels[l].name + " differs from " + levels[0].name +
+                        " from position " + std::to_string(start));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -92,6 +109,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
+    check_block_pass_levels(text);
     {
         std::ofstream out(text_name, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
