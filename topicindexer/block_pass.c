@@ -115,26 +115,33 @@ __attribute__((target("avx2"))) static size_t pass_blocks_avx2(const unsigned ch
     return pass_with(block_stop_avx2, p, n);
 }
 
-/* AVX-512BW: the four 64-byte parts into mask registers, the comparison
-   with 'S' made only where the byte before is a line feed, and the block
-   tested once. */
+/* AVX-512BW. Most blocks hold no 'S' at all, and for them each 64-byte part
+   is loaded once: a line feed or an 'S' shows as a zero in the least of the
+   bytes xor-ed with it. Only a block with a line feed and an 'S' in it or
+   right after it is looked at exactly, with the comparison with 'S' made
+   only where the byte before is a line feed. */
 __attribute__((target("avx512bw"))) static int block_stop_avx512(const unsigned char *block)
 {
     const __m512i feed = _mm512_set1_epi8('\n');
     const __m512i s = _mm512_set1_epi8('S');
-    __mmask64 feeds[BLOCK_SIZE / 64], starts[BLOCK_SIZE / 64];
-#pragma GCC unroll 4 /* so that the masks stay in registers */
-    for (int part = 0; part < BLOCK_SIZE / 64; part++) {
-        feeds[part] = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(block + 64 * part), feed);
-        starts[part] = _mm512_mask_cmpeq_epi8_mask(feeds[part], _mm512_loadu_si512(block + 64 * part + 1), s);
+    __m512i least_feed = _mm512_set1_epi8(-1);
+    __m512i least_s = least_feed;
+#pragma GCC unroll 4
+    for (int part = 0; part < BLOCK_SIZE; part += 64) {
+        const __m512i bytes = _mm512_loadu_si512(block + part);
+        least_feed = _mm512_min_epu8(least_feed, _mm512_xor_si512(bytes, feed));
+        least_s = _mm512_min_epu8(least_s, _mm512_xor_si512(bytes, s));
     }
-    if ((starts[0] | starts[1] | starts[2] | starts[3]) != 0) {
-        int part = 0;
-        while (starts[part] == 0)
-            part++;
-        return 64 * part + __builtin_ctzll(starts[part]) + 1;
+    const int has_feed = _mm512_testn_epi8_mask(least_feed, least_feed) != 0;
+    if (has_feed && (_mm512_testn_epi8_mask(least_s, least_s) != 0 || block[BLOCK_SIZE] == 'S')) {
+        for (int part = 0; part < BLOCK_SIZE; part += 64) {
+            const __mmask64 is_feed = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(block + part), feed);
+            const __mmask64 starts = _mm512_mask_cmpeq_epi8_mask(is_feed, _mm512_loadu_si512(block + part + 1), s);
+            if (starts != 0)
+                return part + __builtin_ctzll(starts) + 1;
+        }
     }
-    return (feeds[0] | feeds[1] | feeds[2] | feeds[3]) != 0 ? GO_ON : 0;
+    return has_feed ? GO_ON : 0;
 }
 
 __attribute__((target("avx512bw"))) static size_t pass_blocks_avx512(const unsigned char *p, size_t n)
