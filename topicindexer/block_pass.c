@@ -49,24 +49,25 @@ static size_t pass_blocks_scalar(const unsigned char *p, size_t n)
 
 #define HAVE_VECTOR_FORMS 1
 
-/* SSE2, which every x86-64 has: the line feeds and the line feeds followed
-   by 'S' of all 16 parts are gathered, and the block tested once. */
+/* SSE2, which every x86-64 has. Most blocks hold no 'S' at all, and for
+   them each 16-byte part is loaded once and compared with a line feed and
+   with 'S'. Only a block with a line feed and an 'S' in it or right after it
+   is looked at exactly, each line feed against the byte after it. */
 static int block_stop_sse2(const unsigned char *block)
 {
     const __m128i feed = _mm_set1_epi8('\n');
     const __m128i s = _mm_set1_epi8('S');
     __m128i feeds = _mm_setzero_si128();
-    __m128i starts = _mm_setzero_si128();
+    __m128i esses = _mm_setzero_si128();
 #pragma GCC unroll 16
     for (int part = 0; part < BLOCK_SIZE; part += 16) {
-        const __m128i here = _mm_loadu_si128((const __m128i *)(const void *)(block + part));
-        const __m128i next = _mm_loadu_si128((const __m128i *)(const void *)(block + part + 1));
-        const __m128i is_feed = _mm_cmpeq_epi8(here, feed);
-        feeds = _mm_or_si128(feeds, is_feed);
-        starts = _mm_or_si128(starts, _mm_and_si128(is_feed, _mm_cmpeq_epi8(next, s)));
+        const __m128i bytes = _mm_loadu_si128((const __m128i *)(const void *)(block + part));
+        feeds = _mm_or_si128(feeds, _mm_cmpeq_epi8(bytes, feed));
+        esses = _mm_or_si128(esses, _mm_cmpeq_epi8(bytes, s));
     }
-    if (_mm_movemask_epi8(starts) != 0) {
-        for (int part = 0;; part += 16) {
+    const int has_feed = _mm_movemask_epi8(feeds) != 0;
+    if (has_feed && (_mm_movemask_epi8(esses) != 0 || block[BLOCK_SIZE] == 'S')) {
+        for (int part = 0; part < BLOCK_SIZE; part += 16) {
             const __m128i here = _mm_loadu_si128((const __m128i *)(const void *)(block + part));
             const __m128i next = _mm_loadu_si128((const __m128i *)(const void *)(block + part + 1));
             const int bits = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, feed), _mm_cmpeq_epi8(next, s)));
@@ -74,7 +75,7 @@ static int block_stop_sse2(const unsigned char *block)
                 return part + __builtin_ctz((unsigned)bits) + 1;
         }
     }
-    return _mm_movemask_epi8(feeds) != 0 ? GO_ON : 0;
+    return has_feed ? GO_ON : 0;
 }
 
 static size_t pass_blocks_sse2(const unsigned char *p, size_t n)
@@ -88,17 +89,16 @@ __attribute__((target("avx2"))) static int block_stop_avx2(const unsigned char *
     const __m256i feed = _mm256_set1_epi8('\n');
     const __m256i s = _mm256_set1_epi8('S');
     __m256i feeds = _mm256_setzero_si256();
-    __m256i starts = _mm256_setzero_si256();
+    __m256i esses = _mm256_setzero_si256();
 #pragma GCC unroll 8
     for (int part = 0; part < BLOCK_SIZE; part += 32) {
-        const __m256i here = _mm256_loadu_si256((const __m256i *)(const void *)(block + part));
-        const __m256i next = _mm256_loadu_si256((const __m256i *)(const void *)(block + part + 1));
-        const __m256i is_feed = _mm256_cmpeq_epi8(here, feed);
-        feeds = _mm256_or_si256(feeds, is_feed);
-        starts = _mm256_or_si256(starts, _mm256_and_si256(is_feed, _mm256_cmpeq_epi8(next, s)));
+        const __m256i bytes = _mm256_loadu_si256((const __m256i *)(const void *)(block + part));
+        feeds = _mm256_or_si256(feeds, _mm256_cmpeq_epi8(bytes, feed));
+        esses = _mm256_or_si256(esses, _mm256_cmpeq_epi8(bytes, s));
     }
-    if (!_mm256_testz_si256(starts, starts)) {
-        for (int part = 0;; part += 32) {
+    const int has_feed = !_mm256_testz_si256(feeds, feeds);
+    if (has_feed && (!_mm256_testz_si256(esses, esses) || block[BLOCK_SIZE] == 'S')) {
+        for (int part = 0; part < BLOCK_SIZE; part += 32) {
             const __m256i here = _mm256_loadu_si256((const __m256i *)(const void *)(block + part));
             const __m256i next = _mm256_loadu_si256((const __m256i *)(const void *)(block + part + 1));
             const unsigned bits = (unsigned)_mm256_movemask_epi8(
@@ -107,7 +107,7 @@ __attribute__((target("avx2"))) static int block_stop_avx2(const unsigned char *
                 return part + __builtin_ctz(bits) + 1;
         }
     }
-    return _mm256_testz_si256(feeds, feeds) ? 0 : GO_ON;
+    return has_feed ? GO_ON : 0;
 }
 
 __attribute__((target("avx2"))) static size_t pass_blocks_avx2(const unsigned char *p, size_t n)
