@@ -8,8 +8,6 @@
  */
 #include "block_pass.h"
 
-#include <stdint.h>
-
 enum { GO_ON = -1 };
 
 /* The pass itself, the same at every level: inlined into each form, with
