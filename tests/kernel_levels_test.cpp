@@ -5,6 +5,7 @@
 // Levels this processor cannot run are skipped.
 #include "reference/compare.h"
 #include "support/bits.h"
+#include "support/inputs.h"
 
 #include <vecmath/kernels.h>
 
@@ -59,12 +60,7 @@ std::vector<double> special_values()
 std::vector<double> mixed_inputs()
 {
     const std::vector<double> specials = special_values();
-    std::vector<double> values;
-    for (double re : specials)
-        for (double im : specials) {
-            values.push_back(re);
-            values.push_back(im);
-        }
+    std::vector<double> values = testinputs::every_pair(specials);
     std::mt19937_64 engine(20261220);
     std::uniform_real_distribution<double> moderate(-8.0, 8.0);
     for (int i = 0; i < 20000; ++i) {

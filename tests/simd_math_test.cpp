@@ -7,6 +7,7 @@
 // comparison are printed.
 #include "reference/reference.h"
 #include "support/bits.h"
+#include "support/inputs.h"
 
 #include <vecmath/kernels.h>
 #include <vecmath/vecmath.h>
@@ -139,12 +140,7 @@ std::vector<double> inputs()
         specials.push_back(m);
         specials.push_back(-m);
     }
-    std::vector<double> values;
-    for (double re : specials)
-        for (double im : specials) {
-            values.push_back(re);
-            values.push_back(im);
-        }
+    std::vector<double> values = testinputs::every_pair(specials);
     std::mt19937_64 engine(20261220);
     std::uniform_real_distribution<double> moderate(-20.0, 20.0), wide(-700.0, 700.0);
     for (int i = 0; i < 100000; ++i) {

@@ -8,6 +8,7 @@
 //   VECMATH_DIFF_SEED    the extra seed of this run (default: a fresh one, printed)
 #include "compare.h"
 #include "support/bits.h"
+#include "support/inputs.h"
 
 #include <vecmath/vecmath.h>
 
@@ -226,12 +227,7 @@ TEST_P(Differential, SpecialValues)
 TEST_P(Differential, CrossProductOfSpecialValuesAsComplexElements)
 {
     const std::vector<double> specials = special_values();
-    std::vector<double> pairs;
-    for (double re : specials)
-        for (double im : specials) {
-            pairs.push_back(re);
-            pairs.push_back(im);
-        }
+    std::vector<double> pairs = testinputs::every_pair(specials);
     for (bool degrees : {false, true})
         compare_all(GetParam(), VT_COMPLEX, pairs, degrees, counts());
 }
