@@ -1,5 +1,6 @@
 // Component operations: magnitude, phase, times j, real and imaginary part,
 // positive test. Every value is compared by bit pattern.
+#include "support/inputs.h"
 #include "support/op_case.h"
 
 #include <vecmath/vecmath.h>
@@ -13,11 +14,12 @@ using testops::op_case;
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const double tiny = 4.9e-324; // smallest positive subnormal
-const double half_pi = 1.5707963267948966;
-const double pi = 3.141592653589793;
+using testinputs::inf;
+using testinputs::nan;
+using testinputs::tiny;
+using testinputs::pi;
+using testinputs::half_pi;
+
 const int16_t other_codes[] = {0, 3, -1, 256};
 
 class ComponentCase : public testops::settings_guard,

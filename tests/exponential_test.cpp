@@ -1,6 +1,7 @@
 // Exponential and square root: the results of the tables, the result type of
 // the square root settled before its one allocation, and the root it picks.
 #include "support/heap_seam.h"
+#include "support/inputs.h"
 #include "support/op_case.h"
 
 #include <vecmath/vecmath.h>
@@ -15,10 +16,11 @@ using testops::op_case;
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using testinputs::inf;
+using testinputs::nan;
+using testinputs::pi;
+
 const double e = 2.718281828459045;
-const double pi = 3.141592653589793;
 const double sin_pi = 1.2246467991473532e-16; // sine of the double nearest pi
 
 class ExpSqrtCase : public testops::settings_guard,

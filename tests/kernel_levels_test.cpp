@@ -24,8 +24,9 @@ namespace {
 
 using vecmath_detail::kernel_level;
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using testinputs::inf;
+using testinputs::nan;
+
 
 // The operations whose loops are the kernels.
 const char *const exact_operations[] = {"vec_magnitude", "vec_times_j",  "vec_real_part",

@@ -1,6 +1,7 @@
 // Decibels, common and natural logarithms: the results, the zero substitute,
 // and the range-error report (one line, null result, out-values set).
 #include "support/child.h"
+#include "support/inputs.h"
 #include "support/op_case.h"
 
 #include <vecmath/vecmath.h>
@@ -19,11 +20,12 @@ using testops::op_case;
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const double tiny = 4.9e-324; // smallest positive subnormal
-const double pi = 3.141592653589793;
-const double half_pi = 1.5707963267948966;
+using testinputs::inf;
+using testinputs::nan;
+using testinputs::tiny;
+using testinputs::pi;
+using testinputs::half_pi;
+
 const double log10_substitute = -38.531839419103626; // -log10(FLT_MAX)
 const double ln_substitute = -88.72283905206835;     // -ln(FLT_MAX)
 const double flt_max = 3.4028234663852886e38;

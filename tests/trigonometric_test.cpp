@@ -1,5 +1,6 @@
 // Sine and cosine: radians and degrees, both parts of a complex element
 // converted, the products of the circular and hyperbolic parts.
+#include "support/inputs.h"
 #include "support/op_case.h"
 
 #include <vecmath/vecmath.h>
@@ -16,8 +17,10 @@ using testops::op_case;
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using testinputs::inf;
+using testinputs::nan;
+using testinputs::pi;
+
 const double sinh_1 = 1.1752011936438014;
 const double cosh_1 = 1.5430806348152437;
 const double sinh_half_pi = 2.3012989023072947;
@@ -83,7 +86,6 @@ TEST_F(TrigSetting, AnyNonZeroByteMeansDegrees)
 // different angle, and so a different sine.
 TEST(DegreeConversion, DiffersFromTheOtherOrders)
 {
-    const double pi = 3.141592653589793;
     EXPECT_TRUE(testbits::same_bits((19.0 * pi) / 180.0, radians_of_19));
     EXPECT_FALSE(testbits::same_value(19.0 * (pi / 180.0), radians_of_19));
     EXPECT_FALSE(testbits::same_value((19.0 / 180.0) * pi, radians_of_19));
