@@ -26,7 +26,7 @@ install(FILES ${PROJECT_BINARY_DIR}/vecmath-config.cmake
 
 # pkg-config: every path relative to the .pc file, so an installed tree can
 # be moved as a whole. A static libvecmath.a needs the math library from the
-# user's link too (and SLEEF in the opt-in SIMD build); the shared one
+# user's link too; the shared one
 # brings them along.
 set(pkgconfig_dir ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH pc_prefix ${pkgconfig_dir} ${CMAKE_INSTALL_PREFIX})
@@ -34,9 +34,6 @@ string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")
 file(RELATIVE_PATH pc_libdir ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH pc_includedir ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
 set(pc_dependencies "-lm")
-if(VECMATH_SIMD_MATH)
-  set(pc_dependencies "-lsleef -lm")
-endif()
 if(BUILD_SHARED_LIBS)
   set(pc_libs "-L\${libdir} -lvecmath")
   set(pc_libs_private "${pc_dependencies}")

@@ -110,10 +110,11 @@ protected:
 
 private:
     static inline const kernel_level widest = [] {
-        for (kernel_level level : {kernel_level::avx512, kernel_level::avx2})
+        kernel_level widest = kernel_level::baseline;
+        for (kernel_level level : vecmath_detail::all_kernel_levels)
             if (vecmath_detail::kernel_level_available(level))
-                return level;
-        return kernel_level::baseline;
+                widest = level;
+        return widest;
     }();
 };
 
@@ -140,18 +141,9 @@ TEST_P(KernelLevel, SquareRootFindsTheOneNegativeElement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, KernelLevel,
-                         ::testing::Values(kernel_level::baseline, kernel_level::avx2,
-                                           kernel_level::avx512),
+                         ::testing::ValuesIn(vecmath_detail::all_kernel_levels),
                          [](const ::testing::TestParamInfo<kernel_level> &info) {
-                             switch (info.param) {
-                             case kernel_level::avx512:
-                                 return std::string("avx512");
-                             case kernel_level::avx2:
-                                 return std::string("avx2");
-                             case kernel_level::baseline:
-                                 break;
-                             }
-                             return std::string("baseline");
+                             return std::string(vecmath_detail::kernel_level_name(info.param));
                          });
 
 } // namespace

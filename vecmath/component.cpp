@@ -11,9 +11,6 @@
 //   vec_positive   1.0 when re (or x) > 0, else 0.0; NaN gives 0.0
 #include "kernels.h"
 #include "operation.h"
-#if VECMATH_SIMD_MATH
-#include "simd_math.h"
-#endif
 
 #include <cmath>
 
@@ -42,10 +39,6 @@ extern "C" void *vec_magnitude(const void *data, int16_t type, int32_t length,
 extern "C" void *vec_phase(const void *data, int16_t type, int32_t length,
                            int32_t *out_length, int16_t *out_type)
 {
-#if VECMATH_SIMD_MATH
-    if (type == VT_COMPLEX)
-        return map_with(data, length, out_length, out_type, math_kernels().phase_complex);
-#endif
     if (type == VT_COMPLEX)
         return map_each<complex_value, double>(data, length, out_length, out_type, phase_of);
     return begin_result<double>(length, out_length, out_type);

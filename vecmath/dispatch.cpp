@@ -1,81 +1,88 @@
-// The choice of the kernel level: made once, at the first call, from what
-// the processor (and the operating system, which must save the wider
-// registers) supports. The same binary therefore runs on any x86-64. The
-// exact loops and, in the VECMATH_SIMD_MATH build, the transcendental ones
-// always run at the same level.
+// The choice of the kernel level: the widest level of levels.def that the
+// processor (and the operating system, which must save the wider registers)
+// supports, made at the first call. The same binary therefore runs on any
+// x86-64. The choice is one atomic pointer, so threads that make their first
+// calls at once agree on it; <atomic> needs nothing of the C++ runtime, so C
+// programs still link the static library alone.
 #include "kernels.h"
-#if VECMATH_SIMD_MATH
-#include "simd_math.h"
-#endif
+
+#include <atomic>
 
 namespace vecmath_detail {
 namespace {
 
-kernel_level widest_available();
+#define cpu_supports(feature) __builtin_cpu_supports(feature)
 
-bool chosen = false;
-kernel_level active = kernel_level::baseline;
+struct level_entry {
+    const char *name;
+    const kernel_table *table;
+    bool (*supported)();
+};
 
-void choose_once()
-{
-    if (!chosen) {
-        active = widest_available();
-        chosen = true;
+// __builtin_cpu_init fills in what __builtin_cpu_supports reads; it is
+// needed here because a caller may run before the runtime's constructors.
+#define VECMATH_LEVEL(name, flags, test) \
+    bool supports_##name()               \
+    {                                    \
+        __builtin_cpu_init();            \
+        return test;                     \
     }
-}
+#include "levels.def"
+#undef VECMATH_LEVEL
 
 // Indexed by kernel_level.
-const kernel_table *const tables[] = {&level_baseline::table, &level_avx2::table,
-                                      &level_avx512::table};
+const level_entry levels[] = {
+#define VECMATH_LEVEL(name, flags, test) {#name, &level_##name::table, supports_##name},
+#include "levels.def"
+#undef VECMATH_LEVEL
+};
 
-kernel_level widest_available()
+const level_entry &entry_of(kernel_level level)
 {
-    if (kernel_level_available(kernel_level::avx512))
-        return kernel_level::avx512;
-    if (kernel_level_available(kernel_level::avx2))
-        return kernel_level::avx2;
-    return kernel_level::baseline;
+    return levels[static_cast<int>(level)];
 }
+
+const kernel_table *widest_available()
+{
+    const kernel_table *widest = levels[0].table;
+    for (const level_entry &level : levels)
+        if (level.supported())
+            widest = level.table;
+    return widest;
+}
+
+// Null until the first call has chosen.
+std::atomic<const kernel_table *> active{nullptr};
 
 } // namespace
 
-bool kernel_level_available(kernel_level level)
-{
-    __builtin_cpu_init();
-    switch (level) {
-    case kernel_level::avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
-    case kernel_level::avx2:
-        return __builtin_cpu_supports("avx2");
-    case kernel_level::baseline:
-        break;
-    }
-    return true;
-}
-
 const kernel_table &kernels()
 {
-    choose_once();
-    return *tables[static_cast<int>(active)];
+    const kernel_table *table = active.load(std::memory_order_acquire);
+    if (table == nullptr) {
+        // Every racing first call computes the same table; the first store wins.
+        const kernel_table *chosen = widest_available();
+        table = active.compare_exchange_strong(table, chosen, std::memory_order_acq_rel)
+                    ? chosen
+                    : table;
+    }
+    return *table;
 }
 
-#if VECMATH_SIMD_MATH
-const math_table &math_kernels()
+const char *kernel_level_name(kernel_level level)
 {
-    static const math_table *const maths[] = {&level_baseline::math, &level_avx2::math,
-                                              &level_avx512::math};
-    choose_once();
-    return *maths[static_cast<int>(active)];
+    return entry_of(level).name;
 }
-#endif
+
+bool kernel_level_available(kernel_level level)
+{
+    return entry_of(level).supported();
+}
 
 void use_kernel_level(kernel_level level)
 {
-    if (kernel_level_available(level)) {
-        active = level;
-        chosen = true;
-    }
+    if (kernel_level_available(level))
+        active.store(entry_of(level).table, std::memory_order_release);
 }
 
 } // namespace vecmath_detail

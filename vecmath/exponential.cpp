@@ -12,9 +12,6 @@
 // The square roots run in the vectorised kernels; exp keeps the scalar calls.
 #include "kernels.h"
 #include "operation.h"
-#if VECMATH_SIMD_MATH
-#include "simd_math.h"
-#endif
 
 #include <cmath>
 
@@ -35,11 +32,6 @@ complex_value complex_exp(complex_value z)
 extern "C" void *vec_exp(const void *data, int16_t type, int32_t length, int32_t *out_length,
                          int16_t *out_type)
 {
-#if VECMATH_SIMD_MATH
-    if (type == VT_COMPLEX)
-        return map_with(data, length, out_length, out_type, math_kernels().exp_complex);
-    return map_with(data, length, out_length, out_type, math_kernels().exp_real);
-#endif
     if (type == VT_COMPLEX)
         return map_each<complex_value, complex_value>(data, length, out_length, out_type,
                                                       complex_exp);

@@ -158,10 +158,19 @@ bool any_below_zero(const double *in, int32_t n)
 } // namespace
 
 extern const kernel_table table = {
-    magnitude_real,    magnitude_complex, times_j_complex, times_j_real,
-    real_part_complex, copy_real,         imag_part_complex, positive_complex,
-    positive_real,     sqrt_real,         sqrt_real_to_complex, sqrt_complex,
-    any_below_zero,
+    .magnitude_real = magnitude_real,
+    .magnitude_complex = magnitude_complex,
+    .times_j_complex = times_j_complex,
+    .times_j_real = times_j_real,
+    .real_part_complex = real_part_complex,
+    .copy_real = copy_real,
+    .imag_part_complex = imag_part_complex,
+    .positive_complex = positive_complex,
+    .positive_real = positive_real,
+    .sqrt_real = sqrt_real,
+    .sqrt_real_to_complex = sqrt_real_to_complex,
+    .sqrt_complex = sqrt_complex,
+    .any_below_zero = any_below_zero,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

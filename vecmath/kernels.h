@@ -35,19 +35,34 @@ struct kernel_table {
     bool (*any_below_zero)(const double *in, int32_t n);
 };
 
+// The levels of levels.def, in its order (the narrowest first).
+enum class kernel_level {
+#define VECMATH_LEVEL(name, flags, supported) name,
+#include "levels.def"
+#undef VECMATH_LEVEL
+};
+
+inline constexpr kernel_level all_kernel_levels[] = {
+#define VECMATH_LEVEL(name, flags, supported) kernel_level::name,
+#include "levels.def"
+#undef VECMATH_LEVEL
+};
+
 // kernels.cpp is compiled once per level, into each of these namespaces.
-namespace level_baseline { extern const kernel_table table; } // x86-64 (SSE2)
-namespace level_avx2 { extern const kernel_table table; }
-namespace level_avx512 { extern const kernel_table table; }
+#define VECMATH_LEVEL(name, flags, supported) \
+    namespace level_##name {                  \
+    extern const kernel_table table;          \
+    }
+#include "levels.def"
+#undef VECMATH_LEVEL
 
-// In order of width; the values index the tables in dispatch.cpp.
-enum class kernel_level { baseline, avx2, avx512 };
-
-// The table of the level in use: the widest that the processor supports.
+// The table of the level in use: the widest that the processor supports,
+// chosen at the first call. Safe to call from any number of threads at once.
 const kernel_table &kernels();
 
-// For the tests that compare the levels: whether this processor can run a
-// level, and a switch to it (ignored when it cannot).
+// For the tests that compare the levels: a level's name, whether this
+// processor can run it, and a switch to it (ignored when it cannot).
+const char *kernel_level_name(kernel_level level);
 bool kernel_level_available(kernel_level level);
 void use_kernel_level(kernel_level level);
 

@@ -13,9 +13,6 @@
 //                part fails.
 // S is the largest finite float, so a zero gives a finite value, not -inf.
 #include "operation.h"
-#if VECMATH_SIMD_MATH
-#include "simd_math.h"
-#endif
 
 #include <cmath>
 
@@ -64,15 +61,6 @@ bool complex_logarithm(double (*log_of)(double), complex_value z, complex_value 
 void *logarithm(const char *short_name, double (*log_of)(double), const void *data,
                 int16_t type, int32_t length, int32_t *out_length, int16_t *out_type)
 {
-#if VECMATH_SIMD_MATH
-    const math_table &m = math_kernels();
-    const bool common = log_of == common_log;
-    if (type == VT_COMPLEX)
-        return map_with_in_domain(short_name, data, length, out_length, out_type,
-                                  common ? m.log10_complex : m.ln_complex);
-    return map_with_in_domain(short_name, data, length, out_length, out_type,
-                              common ? m.log10_real : m.ln_real);
-#endif
     if (type == VT_COMPLEX)
         return map_each_in_domain<complex_value, complex_value>(
             short_name, data, length, out_length, out_type,
@@ -89,13 +77,6 @@ void *logarithm(const char *short_name, double (*log_of)(double), const void *da
 extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length,
                              int32_t *out_length, int16_t *out_type)
 {
-#if VECMATH_SIMD_MATH
-    if (type == VT_COMPLEX)
-        return map_with_in_domain("db", data, length, out_length, out_type,
-                                  math_kernels().decibel_complex);
-    return map_with_in_domain("db", data, length, out_length, out_type,
-                              math_kernels().decibel_real);
-#endif
     if (type == VT_COMPLEX)
         return map_each_in_domain<complex_value, double>(
             "db", data, length, out_length, out_type,

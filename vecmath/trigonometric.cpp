@@ -10,9 +10,6 @@
 //              gives cosh 1 - 0i
 //   real x (any code but 2): sin(angle(x)), cos(angle(x))
 #include "operation.h"
-#if VECMATH_SIMD_MATH
-#include "simd_math.h"
-#endif
 
 #include <cmath>
 
@@ -48,11 +45,6 @@ complex_value complex_cos(complex_value z)
 extern "C" void *vec_sin(const void *data, int16_t type, int32_t length, int32_t *out_length,
                          int16_t *out_type)
 {
-#if VECMATH_SIMD_MATH
-    if (type == VT_COMPLEX)
-        return map_with(data, length, out_length, out_type, math_kernels().sin_complex);
-    return map_with(data, length, out_length, out_type, math_kernels().sin_real);
-#endif
     if (type == VT_COMPLEX)
         return map_each<complex_value, complex_value>(data, length, out_length, out_type,
                                                       complex_sin);
@@ -62,11 +54,6 @@ extern "C" void *vec_sin(const void *data, int16_t type, int32_t length, int32_t
 extern "C" void *vec_cos(const void *data, int16_t type, int32_t length, int32_t *out_length,
                          int16_t *out_type)
 {
-#if VECMATH_SIMD_MATH
-    if (type == VT_COMPLEX)
-        return map_with(data, length, out_length, out_type, math_kernels().cos_complex);
-    return map_with(data, length, out_length, out_type, math_kernels().cos_real);
-#endif
     if (type == VT_COMPLEX)
         return map_each<complex_value, complex_value>(data, length, out_length, out_type,
                                                       complex_cos);

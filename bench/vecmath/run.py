@@ -3,9 +3,9 @@
 one pinned core, and prints one markdown table of medians (ns per element)
 with the ratios ours / numpy, ours / floor and ours / libm.
 
-    /usr/bin/python3 bench/vecmath/run.py [--simd] [--rounds 5] [--cpu 3]
+    /usr/bin/python3 bench/vecmath/run.py [--rounds 5] [--cpu 3]
 
---simd builds the library with -DVECMATH_SIMD_MATH=ON. Needs Debian's
+Needs Debian's
 python3-numpy and libbenchmark-dev; takes a few minutes per round.
 """
 import argparse
@@ -26,11 +26,10 @@ COMPLEX_RESULT = {"times_j", "log10", "ln", "exp", "sin", "cos"}
 FLOOR_SOURCES = ("calloc", "mem_alloc", "mapped")
 
 
-def build(simd):
-    build_dir = os.path.join(ROOT, "build", "bench-simd" if simd else "bench")
+def build():
+    build_dir = os.path.join(ROOT, "build", "bench")
     subprocess.run(["cmake", "-S", HERE, "-B", build_dir, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release",
-                    "-DVECMATH_SIMD_MATH=" + ("ON" if simd else "OFF")],
+                    "-DCMAKE_BUILD_TYPE=Release"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "--target", "vecmath_bench"],
                    check=True, stdout=subprocess.DEVNULL)
@@ -101,13 +100,12 @@ def table(m):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--simd", action="store_true", help="build with VECMATH_SIMD_MATH=ON")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=3, help="the core to pin to")
     parser.add_argument("--min-time", type=float, default=0.05, help="seconds per case and round")
     args = parser.parse_args()
 
-    program = build(args.simd)
+    program = build()
     samples = defaultdict(list)
     for r in range(args.rounds):
         print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
@@ -116,7 +114,7 @@ def main():
                 samples[name].append(t)
     medians = {name: statistics.median(ts) for name, ts in samples.items()}
     print(f"ns per element, median of {args.rounds} interleaved rounds, pinned to core {args.cpu}"
-          f" ({'VECMATH_SIMD_MATH=ON' if args.simd else 'default build'}); floor = the faster of the"
+          f"; floor = the faster of the"
           f" calloc and mem_alloc blocks\n")
     print(table(medians))
 
