@@ -74,6 +74,11 @@ const char *kernel_level_name(kernel_level level)
     return entry_of(level).name;
 }
 
+const kernel_table &kernel_table_of(kernel_level level)
+{
+    return *entry_of(level).table;
+}
+
 bool kernel_level_available(kernel_level level)
 {
     return entry_of(level).supported();

@@ -61,8 +61,10 @@ inline constexpr kernel_level all_kernel_levels[] = {
 const kernel_table &kernels();
 
 // For the tests that compare the levels: a level's name, whether this
-// processor can run it, and a switch to it (ignored when it cannot).
+// processor can run it, its table (to be called only when it can), and a
+// switch to it (ignored when it cannot).
 const char *kernel_level_name(kernel_level level);
+const kernel_table &kernel_table_of(kernel_level level);
 bool kernel_level_available(kernel_level level);
 void use_kernel_level(kernel_level level);
 

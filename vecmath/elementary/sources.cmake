@@ -1,0 +1,6 @@
+# The elementary functions: their vector kernels are compiled per level with
+# the library's other kernels, their accurate scalar forms once.
+set(elementary_kernel_sources
+)
+set(elementary_sources
+)

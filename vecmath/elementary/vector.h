@@ -1,0 +1,151 @@
+// The vector type the elementary functions are written over, defined once per
+// instruction-set level: this header is compiled inside each level's kernels
+// (levels.def), and the compiler's flags for that level pick one definition
+// below. Everything instruction-set specific about the elementary functions
+// lives here; the functions themselves use only the names defined here and
+// the ordinary operators, which act lane by lane on GCC's vector types.
+//
+//   vdouble, vint64   `lanes` doubles, `lanes` 64-bit integers
+//   vmask             result of a comparison of vdoubles: all ones or zero
+//   has_fma           whether fused_multiply_add (a * b + c, one rounding) is
+//                     defined: only where it is one instruction
+//
+// Internal to the library.
+#ifndef VECMATH_ELEMENTARY_VECTOR_H
+#define VECMATH_ELEMENTARY_VECTOR_H
+
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
+
+namespace vecmath_detail {
+namespace {
+
+#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+constexpr int lanes = 8;
+constexpr bool has_fma = true;
+#elif defined(__AVX2__) && defined(__FMA__)
+constexpr int lanes = 4;
+constexpr bool has_fma = true;
+#elif defined(__SSE2__)
+constexpr int lanes = 2;
+constexpr bool has_fma = false;
+#else
+#error "no vector level defined for this target"
+#endif
+
+using vdouble = double __attribute__((vector_size(8 * lanes)));
+using vint64 = int64_t __attribute__((vector_size(8 * lanes)));
+using vuint64 = uint64_t __attribute__((vector_size(8 * lanes)));
+using vmask = vint64;
+
+inline vdouble load(const double *p)
+{
+    vdouble v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store(double *p, vdouble v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline vdouble broadcast(double x)
+{
+    return vdouble{} + x;
+}
+
+inline vint64 broadcast64(int64_t x)
+{
+    return vint64{} + x;
+}
+
+// Bit patterns, reinterpreted (a cast between vector types of one size).
+inline vint64 bits_of(vdouble x)
+{
+    return (vint64)x;
+}
+
+inline vdouble double_of_bits(vint64 b)
+{
+    return (vdouble)b;
+}
+
+// Lane by lane: mask ? a : b.
+inline vdouble select(vmask mask, vdouble a, vdouble b)
+{
+    return mask ? a : b;
+}
+
+inline vint64 select(vmask mask, vint64 a, vint64 b)
+{
+    return mask ? a : b;
+}
+
+inline bool any_of(vmask mask)
+{
+    int64_t some = 0;
+    for (int i = 0; i < lanes; ++i)
+        some |= mask[i];
+    return some != 0;
+}
+
+inline bool all_of(vmask mask)
+{
+    int64_t every = -1;
+    for (int i = 0; i < lanes; ++i)
+        every &= mask[i];
+    return every == -1;
+}
+
+#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+
+inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
+{
+    return _mm512_fmadd_pd(a, b, c);
+}
+
+inline double fused_multiply_add(double a, double b, double c)
+{
+    return __builtin_fma(a, b, c);
+}
+
+// table[index[i]] in each lane.
+inline vdouble gather(const double *table, vint64 index)
+{
+    // The masked form: the plain one reads an uninitialised register (GCC 12).
+    return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, (__m512i)index, table, 8);
+}
+
+#elif defined(__AVX2__) && defined(__FMA__)
+
+inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
+{
+    return _mm256_fmadd_pd(a, b, c);
+}
+
+inline double fused_multiply_add(double a, double b, double c)
+{
+    return __builtin_fma(a, b, c);
+}
+
+inline vdouble gather(const double *table, vint64 index)
+{
+    return _mm256_i64gather_pd(table, (__m256i)index, 8);
+}
+
+#else // SSE2: no fused multiply-add; code that would use it tests has_fma.
+
+inline vdouble gather(const double *table, vint64 index)
+{
+    return vdouble{table[index[0]], table[index[1]]};
+}
+
+#endif
+
+} // namespace
+} // namespace vecmath_detail
+
+#endif // VECMATH_ELEMENTARY_VECTOR_H
