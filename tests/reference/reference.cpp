@@ -12,6 +12,18 @@
 namespace reference {
 namespace {
 
+// The elementary functions the rules are evaluated with: MPFR's correctly
+// rounded values for those the library computes correctly rounded itself,
+// the platform's for the others.
+double elementary_exp(double x) { return std::exp(x); }
+double elementary_log(double x) { return std::log(x); }
+double elementary_log10(double x) { return std::log10(x); }
+double elementary_sinh(double x) { return std::sinh(x); }
+double elementary_cosh(double x) { return std::cosh(x); }
+double elementary_sin(double x) { return std::sin(x); }
+double elementary_cos(double x) { return std::cos(x); }
+double elementary_atan2(double y, double x) { return std::atan2(y, x); }
+
 const double pi = 3.141592653589793;
 const double largest_float = 3.4028234663852886e38; // (2 - 2^-23) * 2^127
 
@@ -72,7 +84,7 @@ result logarithm(const double *data, int16_t type, int32_t length, const char *s
                 r.values[2 * i + 1] = 0.0;
             } else {
                 r.values[2 * i] = L(m);
-                r.values[2 * i + 1] = std::atan2(im, re);
+                r.values[2 * i + 1] = elementary_atan2(im, re);
             }
         } else {
             const double x = data[i];
@@ -86,8 +98,8 @@ result logarithm(const double *data, int16_t type, int32_t length, const char *s
     return r;
 }
 
-double common_log(double x) { return std::log10(x); }
-double natural_log(double x) { return std::log(x); }
+double common_log(double x) { return elementary_log10(x); }
+double natural_log(double x) { return elementary_log(x); }
 
 // vec_sin and vec_cos: `real` for a real element; `parts` writes the result
 // parts of a complex element from its converted parts a and b.
@@ -166,7 +178,7 @@ result phase(const double *data, int16_t type, int32_t length, bool degrees)
     for (int32_t i = 0; i < length; ++i) {
         if (type != VT_COMPLEX)
             continue; // the zero fill stands
-        double angle = std::atan2(im_of(data, i), re_of(data, i));
+        double angle = elementary_atan2(im_of(data, i), re_of(data, i));
         if (degrees) {
             angle = angle / pi;
             angle = angle * 180.0;
@@ -234,7 +246,7 @@ result decibel(const double *data, int16_t type, int32_t length, bool)
             fail(r, i, "db");
             return r;
         }
-        r.values[i] = 20.0 * std::log10(x);
+        r.values[i] = 20.0 * elementary_log10(x);
     }
     return r;
 }
@@ -254,12 +266,12 @@ result exp(const double *data, int16_t type, int32_t length, bool)
     result r = start(type == VT_COMPLEX ? VT_COMPLEX : VT_REAL, length);
     for (int32_t i = 0; i < length; ++i) {
         if (type == VT_COMPLEX) {
-            const double e = std::exp(re_of(data, i));
+            const double e = elementary_exp(re_of(data, i));
             const double y = im_of(data, i);
-            r.values[2 * i] = std::cos(y) * e;
-            r.values[2 * i + 1] = std::sin(y) * e;
+            r.values[2 * i] = elementary_cos(y) * e;
+            r.values[2 * i + 1] = elementary_sin(y) * e;
         } else {
-            r.values[i] = std::exp(data[i]);
+            r.values[i] = elementary_exp(data[i]);
         }
     }
     return r;
@@ -290,17 +302,17 @@ result sqrt(const double *data, int16_t type, int32_t length, bool)
 
 result sin(const double *data, int16_t type, int32_t length, bool degrees)
 {
-    return circular(data, type, length, degrees, std::sin, [](double a, double b, double *uv) {
-        uv[0] = std::sin(a) * std::cosh(b);
-        uv[1] = std::cos(a) * std::sinh(b);
+    return circular(data, type, length, degrees, elementary_sin, [](double a, double b, double *uv) {
+        uv[0] = elementary_sin(a) * elementary_cosh(b);
+        uv[1] = elementary_cos(a) * elementary_sinh(b);
     });
 }
 
 result cos(const double *data, int16_t type, int32_t length, bool degrees)
 {
-    return circular(data, type, length, degrees, std::cos, [](double a, double b, double *uv) {
-        uv[0] = std::cos(a) * std::cosh(b);
-        uv[1] = -std::sin(a) * std::sinh(b); // the sign of sin(a) flipped before the product
+    return circular(data, type, length, degrees, elementary_cos, [](double a, double b, double *uv) {
+        uv[0] = elementary_cos(a) * elementary_cosh(b);
+        uv[1] = -elementary_sin(a) * elementary_sinh(b); // the sign of sin(a) flipped before the product
     });
 }
 
