@@ -22,6 +22,9 @@
 
 namespace {
 
+// The hook sees every thread's requests (libFuzzer's own threads allocate
+// now and then); only those of the thread making the call count.
+thread_local bool counting = false;
 int heap_requests = 0;
 
 // Takes the range-error lines of the counted calls. Its buffer is static, so
@@ -31,7 +34,8 @@ char report_buffer[4096];
 
 void count_request(const volatile void *, size_t)
 {
-    ++heap_requests;
+    if (counting)
+        ++heap_requests;
 }
 
 void ignore_release(const volatile void *) {}
@@ -95,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     int32_t out_length = 0;
     int16_t out_type = 0;
     heap_requests = 0;
+    counting = true;
     void *block = op.library(data.data(), type, length, &out_length, &out_type);
+    counting = false;
     const int requests = heap_requests;
     angles_in_degrees = 0;
     error_stream = nullptr;
