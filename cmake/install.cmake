@@ -10,7 +10,7 @@ include(CMakePackageConfigHelpers)
 # The static or the shared library, whichever vecmath::vecmath names.
 get_target_property(library vecmath::vecmath ALIASED_TARGET)
 install(TARGETS ${library} EXPORT vecmath-targets)
-install(FILES ${PROJECT_SOURCE_DIR}/vecmath/vecmath.h
+install(FILES ${PROJECT_SOURCE_DIR}/include/vecmath/vecmath.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecmath)
 
 # find_package(vecmath CONFIG) gives the target vecmath::vecmath.

@@ -8,7 +8,7 @@
 #ifndef VECMATH_KERNELS_H
 #define VECMATH_KERNELS_H
 
-#include "vecmath.h"
+#include <vecmath/vecmath.h>
 
 #include <cstdint>
 

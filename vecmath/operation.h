@@ -3,7 +3,7 @@
 #ifndef VECMATH_OPERATION_H
 #define VECMATH_OPERATION_H
 
-#include "vecmath.h"
+#include <vecmath/vecmath.h>
 
 #include <cmath>
 #include <cstdint>

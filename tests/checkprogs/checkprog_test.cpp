@@ -1,7 +1,7 @@
 // The check programs' verdicts: the real programs pass against the library,
 // and the same main routines linked against a stand-in operation pass or fail
 // on chosen results.
-#include "../support/child.h"
+#include "support/child.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "support/bits.h"
 #include "support/inputs.h"
 
-#include <vecmath/kernels.h>
+#include "kernels.h"
 
 #include <gtest/gtest.h>
 

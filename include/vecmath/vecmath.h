@@ -17,6 +17,11 @@
 #include <stdint.h>
 #include <stdio.h>
 
+/* The library's version (the same as the CMake package's). */
+#define VECMATH_VERSION_MAJOR 1
+#define VECMATH_VERSION_MINOR 1
+#define VECMATH_VERSION_PATCH 0
+
 #ifdef __cplusplus
 extern "C" {
 #endif
