@@ -1,5 +1,5 @@
-// Bit-pattern comparisons for test assertions: +0.0 and -0.0 differ, and a
-// NaN matches a NaN (of any sign or payload) only where the caller allows it.
+// Bit-pattern comparisons for test assertions: +0.0 and -0.0 differ, and any
+// NaN matches any NaN (of either sign, with any payload).
 #ifndef TESTS_SUPPORT_BITS_H
 #define TESTS_SUPPORT_BITS_H
 

@@ -1,6 +1,8 @@
 // The contract every operation shares: out-length and out-type set on every
 // path, exactly one heap request of the result's size, the input untouched,
 // and a null result with no message for an empty input.
+#include "reference/compare.h"
+#include "support/error_capture.h"
 #include "support/heap_seam.h"
 #include "support/op_case.h"
 
@@ -13,34 +15,12 @@
 
 namespace {
 
-struct operation {
-    const char *name;
-    vector_op *op;
-    int16_t for_complex; // result type for VT_COMPLEX input
-    int16_t for_real;    // result type for VT_REAL input (positive elements)
-    int16_t for_other;   // result type for a code other than 1 and 2
-};
-
-const operation operations[] = {
-    {"vec_magnitude", vec_magnitude, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_phase", vec_phase, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_times_j", vec_times_j, VT_COMPLEX, VT_COMPLEX, VT_COMPLEX},
-    {"vec_real_part", vec_real_part, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_imag_part", vec_imag_part, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_positive", vec_positive, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_decibel", vec_decibel, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_log10", vec_log10, VT_COMPLEX, VT_REAL, VT_REAL},
-    {"vec_ln", vec_ln, VT_COMPLEX, VT_REAL, VT_REAL},
-    {"vec_exp", vec_exp, VT_COMPLEX, VT_REAL, VT_REAL},
-    {"vec_sqrt", vec_sqrt, VT_COMPLEX, VT_REAL, VT_COMPLEX},
-    {"vec_sin", vec_sin, VT_COMPLEX, VT_REAL, VT_REAL},
-    {"vec_cos", vec_cos, VT_COMPLEX, VT_REAL, VT_REAL},
-};
+using reference::pairing;
 
 const int16_t input_codes[] = {VT_REAL, VT_COMPLEX, 0, 3, -1};
 const int32_t lengths[] = {0, 1, 2, 3, 17, 64};
 
-int16_t expected_type(const operation &o, int16_t code)
+int16_t expected_type(const pairing &o, int16_t code)
 {
     if (code == VT_COMPLEX)
         return o.for_complex;
@@ -48,11 +28,11 @@ int16_t expected_type(const operation &o, int16_t code)
 }
 
 class Contract : public testops::settings_guard,
-                 public ::testing::WithParamInterface<operation> {};
+                 public ::testing::WithParamInterface<pairing> {};
 
 TEST_P(Contract, HoldsForEveryCodeAndLength)
 {
-    const operation &o = GetParam();
+    const pairing &o = GetParam();
     for (int16_t code : input_codes) {
         for (int32_t length : lengths) {
             SCOPED_TRACE(::testing::Message() << "code " << code << ", length " << length);
@@ -65,7 +45,7 @@ TEST_P(Contract, HoldsForEveryCodeAndLength)
             int32_t out_length = -7;
             int16_t out_type = -7;
             heap_seam::start();
-            void *result = o.op(input.data(), code, length, &out_length, &out_type);
+            void *result = o.library(input.data(), code, length, &out_length, &out_type);
             const heap_seam::record heap = heap_seam::stop();
 
             const int16_t want_type = expected_type(o, code);
@@ -91,20 +71,20 @@ TEST_P(Contract, HoldsForEveryCodeAndLength)
 
 TEST_P(Contract, WritesNothingToTheErrorStreamForEmptyInput)
 {
-    FILE *capture = std::tmpfile();
-    ASSERT_NE(capture, nullptr);
-    error_stream = capture;
+    testsupport::error_capture capture;
+    const long mark = capture.start();
     int32_t out_length = -7;
     int16_t out_type = -7;
-    EXPECT_EQ(GetParam().op(nullptr, VT_COMPLEX, 0, &out_length, &out_type), nullptr);
+    EXPECT_EQ(GetParam().library(nullptr, VT_COMPLEX, 0, &out_length, &out_type), nullptr);
     EXPECT_EQ(out_length, 0);
     EXPECT_EQ(out_type, GetParam().for_complex);
-    EXPECT_EQ(std::ftell(capture), 0);
-    std::fclose(capture);
+    EXPECT_EQ(capture.since(mark), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOperations, Contract, ::testing::ValuesIn(operations),
-                         [](const ::testing::TestParamInfo<operation> &info) {
+INSTANTIATE_TEST_SUITE_P(AllOperations, Contract,
+                         ::testing::ValuesIn(reference::pairings,
+                                             reference::pairings + reference::pairing_count),
+                         [](const ::testing::TestParamInfo<pairing> &info) {
                              return std::string(info.param.name);
                          });
 

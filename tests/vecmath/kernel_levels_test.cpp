@@ -41,26 +41,11 @@ const reference::pairing &pairing_named(const std::string &name)
     throw std::invalid_argument(name);
 }
 
-// Each value with both signs: the zeros, subnormals, the edges of the range,
-// the magnitudes where a square overflows or underflows, infinity and NaN.
-std::vector<double> special_values()
-{
-    const double magnitudes[] = {0.0, 4.9406564584124654e-324, DBL_MIN, 1e-200, 1e-154, 0.5,
-                                 1.0, 2.0, 3.0, 4.0, 9.0, 1e154, 1.4e154, 1e200, DBL_MAX,
-                                 inf, nan};
-    std::vector<double> values;
-    for (double m : magnitudes) {
-        values.push_back(m);
-        values.push_back(-m);
-    }
-    return values;
-}
-
 // Every special value beside every other, so that read as complex elements
 // the pairs give every (re, im) combination, followed by random values.
 std::vector<double> mixed_inputs()
 {
-    const std::vector<double> specials = special_values();
+    const std::vector<double> specials = testinputs::special_values();
     std::vector<double> values = testinputs::every_pair(specials);
     std::mt19937_64 engine(20261220);
     std::uniform_real_distribution<double> moderate(-8.0, 8.0);

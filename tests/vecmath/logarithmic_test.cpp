@@ -1,6 +1,7 @@
 // Decibels, common and natural logarithms: the results, the zero substitute,
 // and the range-error report (one line, null result, out-values set).
 #include "support/child.h"
+#include "support/error_capture.h"
 #include "support/inputs.h"
 #include "support/op_case.h"
 
@@ -101,22 +102,11 @@ inline std::ostream &operator<<(std::ostream &os, const range_case &c) { return 
 class RangeError : public testops::settings_guard,
                    public ::testing::WithParamInterface<range_case> {};
 
-// Returns everything written to the stream so far.
-std::string contents_of(FILE *stream)
-{
-    std::string text;
-    std::rewind(stream);
-    for (int c; (c = std::fgetc(stream)) != EOF;)
-        text += static_cast<char>(c);
-    return text;
-}
-
 TEST_P(RangeError, WritesOneLineAndReturnsNull)
 {
     const range_case &c = GetParam();
-    FILE *capture = std::tmpfile();
-    ASSERT_NE(capture, nullptr);
-    error_stream = capture;
+    testsupport::error_capture capture;
+    const long mark = capture.start();
     const int32_t length =
         static_cast<int32_t>(c.input.size() / static_cast<size_t>(testops::element_doubles(c.type)));
     const std::vector<double> before = c.input;
@@ -127,8 +117,7 @@ TEST_P(RangeError, WritesOneLineAndReturnsNull)
     EXPECT_EQ(out_length, length);
     EXPECT_EQ(out_type, c.want_type);
     EXPECT_EQ(std::memcmp(before.data(), c.input.data(), before.size() * sizeof(double)), 0);
-    EXPECT_EQ(contents_of(capture), c.line);
-    std::fclose(capture);
+    EXPECT_EQ(capture.since(mark), c.line);
 }
 
 const char db_line[] = "Error: argument out of range for db\n";

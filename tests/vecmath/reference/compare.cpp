@@ -1,5 +1,8 @@
 #include "compare.h"
 
+#include "support/bits.h"
+#include "support/error_capture.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,72 +11,29 @@
 
 namespace reference {
 
+// clang-format off
 const pairing pairings[] = {
-    {"vec_magnitude", vec_magnitude, magnitude, true},
-    {"vec_phase", vec_phase, phase, false},
-    {"vec_times_j", vec_times_j, times_j, false},
-    {"vec_real_part", vec_real_part, real_part, false},
-    {"vec_imag_part", vec_imag_part, imag_part, false},
-    {"vec_positive", vec_positive, positive, false},
-    {"vec_decibel", vec_decibel, decibel, false},
-    {"vec_log10", vec_log10, log10, false},
-    {"vec_ln", vec_ln, ln, false},
-    {"vec_exp", vec_exp, exp, false},
-    {"vec_sqrt", vec_sqrt, sqrt, false},
-    {"vec_sin", vec_sin, sin, false},
-    {"vec_cos", vec_cos, cos, false},
+    {"vec_magnitude", vec_magnitude, magnitude, true, VT_REAL, VT_REAL, VT_REAL},
+    {"vec_phase", vec_phase, phase, false, VT_REAL, VT_REAL, VT_REAL},
+    {"vec_times_j", vec_times_j, times_j, false, VT_COMPLEX, VT_COMPLEX, VT_COMPLEX},
+    {"vec_real_part", vec_real_part, real_part, false, VT_REAL, VT_REAL, VT_REAL},
+    {"vec_imag_part", vec_imag_part, imag_part, false, VT_REAL, VT_REAL, VT_REAL},
+    {"vec_positive", vec_positive, positive, false, VT_REAL, VT_REAL, VT_REAL},
+    {"vec_decibel", vec_decibel, decibel, false, VT_REAL, VT_REAL, VT_REAL},
+    {"vec_log10", vec_log10, log10, false, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_ln", vec_ln, ln, false, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_exp", vec_exp, exp, false, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_sqrt", vec_sqrt, sqrt, false, VT_COMPLEX, VT_REAL, VT_COMPLEX},
+    {"vec_sin", vec_sin, sin, false, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_cos", vec_cos, cos, false, VT_COMPLEX, VT_REAL, VT_REAL},
 };
+// clang-format on
 const size_t pairing_count = sizeof pairings / sizeof pairings[0];
 
 namespace {
 
-// error_stream points at a memory stream during each call; the call's
-// report is what the stream gained. (A memory stream needs no system call
-// per call, which matters over millions of short calls.)
-class report_capture {
-public:
-    report_capture() : file_(open_memstream(&text_, &size_)) {}
-    ~report_capture()
-    {
-        std::fclose(file_);
-        std::free(text_);
-    }
-    long start()
-    {
-        if (std::ftell(file_) > (1L << 20))
-            std::rewind(file_); // keep the stream small over millions of calls
-        error_stream = file_;
-        return std::ftell(file_);
-    }
-    std::string since(long start)
-    {
-        error_stream = nullptr;
-        const long end = std::ftell(file_);
-        if (end == start)
-            return {};
-        std::fflush(file_);
-        return std::string(text_ + start, static_cast<size_t>(end - start));
-    }
-
-private:
-    char *text_ = nullptr;
-    size_t size_ = 0;
-    FILE *file_;
-};
-
-std::string describe(double x)
-{
-    char text[64];
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    std::snprintf(text, sizeof text, "%.17g (0x%016llx)", x, static_cast<unsigned long long>(bits));
-    return text;
-}
-
-bool same_value(double a, double b)
-{
-    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
+using testbits::describe;
+using testbits::same_value;
 
 std::string describe_input(const double *data, bool complex_input, int32_t i)
 {
@@ -98,7 +58,7 @@ std::string describe_call(const pairing &op, int16_t type, int32_t length, bool 
 comparison compare_call(const pairing &op, int16_t type, const double *data, int32_t length,
                         bool degrees)
 {
-    static report_capture capture;
+    static testsupport::error_capture capture;
     const bool complex_input = reads_complex(op, type);
     const size_t input_doubles = static_cast<size_t>(length) * (complex_input ? 2 : 1);
     const std::vector<double> before(data, data + input_doubles);

@@ -21,9 +21,13 @@ struct pairing {
     vector_op *library;
     operation *reference;
     bool other_codes_complex; // a code other than 1 and 2 is read as complex
+    int16_t for_complex;      // result type for VT_COMPLEX input
+    int16_t for_real;         // result type for VT_REAL input (positive elements)
+    int16_t for_other;        // result type for a code other than 1 and 2
 };
 
-// Every operation of the library beside its reference.
+// Every operation of the library beside its reference, with the result
+// types its rules give.
 extern const pairing pairings[];
 extern const size_t pairing_count;
 

@@ -84,34 +84,6 @@ void compare_all(const pairing &op, int16_t type, const std::vector<double> &val
     }
 }
 
-// The values the operations single out, beside the usual special values.
-std::vector<double> special_values()
-{
-    const double pi = 3.141592653589793;
-    std::vector<double> magnitudes = {
-        0.0, 4.9406564584124654e-324, DBL_MIN, 1.0, DBL_MAX, INFINITY, NAN,
-        1e-200, 1e-154, 1.4916681462400413e-154, 1e154, 1.3407807929942596e154, 1e200,
-        0.5, 2.0, 3.0, 4.0, 9.0, 100.0, 1e-300, 3.4028234663852886e38,
-        709.78, 709.782712893384, 710.0, 710.4758600739439, 745.13, 745.1332191019411, 1000.0,
-        19.0, 45.0, 90.0, 135.0, 180.0, 270.0, 360.0, 720.0, 1e22, 1e300,
-    };
-    // Multiples of pi/4, each with its neighbours two ulps either way.
-    for (int k = 1; k <= 8; ++k) {
-        double v = k * (pi / 4);
-        magnitudes.push_back(v);
-        for (int step = 0; step < 2; ++step) {
-            magnitudes.push_back(testbits::from_bits(testbits::bits_of(v) + 1 + step));
-            magnitudes.push_back(testbits::from_bits(testbits::bits_of(v) - 1 - step));
-        }
-    }
-    std::vector<double> values;
-    for (double m : magnitudes) {
-        values.push_back(m);
-        values.push_back(-m); // -0.0, -NaN and every negative twin
-    }
-    return values;
-}
-
 // Every binade: both signs, all 2,048 exponent fields (subnormals, infinities
 // and NaN included), a few mantissas each.
 std::vector<double> binade_values()
@@ -129,7 +101,7 @@ std::vector<double> binade_values()
 // and special values nudged by an ulp or two.
 class input_generator {
 public:
-    explicit input_generator(uint64_t seed) : engine_(seed), specials_(special_values()) {}
+    explicit input_generator(uint64_t seed) : engine_(seed), specials_(testinputs::special_values()) {}
 
     double next()
     {
@@ -221,12 +193,12 @@ private:
 
 TEST_P(Differential, SpecialValues)
 {
-    compare_every_reading(special_values());
+    compare_every_reading(testinputs::special_values());
 }
 
 TEST_P(Differential, CrossProductOfSpecialValuesAsComplexElements)
 {
-    const std::vector<double> specials = special_values();
+    const std::vector<double> specials = testinputs::special_values();
     std::vector<double> pairs = testinputs::every_pair(specials);
     for (bool degrees : {false, true})
         compare_all(GetParam(), VT_COMPLEX, pairs, degrees, counts());
@@ -239,7 +211,7 @@ TEST_P(Differential, EveryBinade)
 
     // As complex elements: each binade value beside each special value in turn,
     // as the real part and as the imaginary part.
-    const std::vector<double> specials = special_values();
+    const std::vector<double> specials = testinputs::special_values();
     std::vector<double> pairs;
     for (size_t i = 0; i < binades.size(); ++i) {
         const double other = specials[i % specials.size()];
