@@ -1,14 +1,5 @@
-// Component operations: take elements apart or test them. No domain
-// restrictions and no messages.
-//
-//   vec_magnitude  real x: -x when x < 0, else x (so -0.0 and NaN pass unchanged)
-//                  other codes, read as complex: sqrt(im*im + re*re), unscaled
-//   vec_phase      complex: atan2(im, re), in degrees while angles_in_degrees
-//                  other codes: 0.0 (the zero fill)
-//   vec_times_j    complex: (-im, re); other codes: (0.0, x)
-//   vec_real_part  complex: re; other codes: x
-//   vec_imag_part  complex: im; other codes: 0.0 (the zero fill)
-//   vec_positive   1.0 when re (or x) > 0, else 0.0; NaN gives 0.0
+// Component operations: their rules are with their declarations in
+// vecmath.h. The loops of all but vec_phase run in the kernels (kernels.cpp).
 #include "kernels.h"
 #include "operation.h"
 

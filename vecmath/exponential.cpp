@@ -1,15 +1,6 @@
-// Exponential and square root. No domain test and no messages.
-//
-//   vec_exp   real x: exp(x); other codes read as real too.
-//             complex x + iy: e = exp(x) once, then (cos(y)*e, sin(y)*e), y in
-//             radians always; 1000 + 0i gives +inf + NaN i (inf * 0).
-//   vec_sqrt  real input: real result unless an element is strictly below
-//             zero (-0 and NaN are not), then complex: sqrt(-x) in im for
-//             x < 0, sqrt(x) in re otherwise. Codes other than 1 and 2 are
-//             read as real and always give a complex result.
-//             complex: the case analysis of complex_sqrt (kernels.cpp), which
-//             returns -2 + i for 3 - 4i and -1 + i for -2i.
-// The square roots run in the vectorised kernels; exp keeps the scalar calls.
+// Exponential and square root: their rules are with their declarations in
+// vecmath.h. The square roots run in the kernels (kernels.cpp), where the
+// complex root's case analysis is written out; exp keeps the scalar calls.
 #include "kernels.h"
 #include "operation.h"
 

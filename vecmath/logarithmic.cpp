@@ -1,17 +1,6 @@
-// Logarithmic operations: the only ones with a domain test. The first element
-// outside the domain ends the call: one range-error line, the partial block
-// released, a null result (out-length and out-type as for a success).
-//
-//   vec_decibel  20*log10(x) for x > 0, on the value itself (real) or on the
-//                unscaled modulus (complex); always a real result.
-//                0, -0, negatives, NaN and a modulus that underflows to 0 fail.
-//   vec_log10,   real x >= 0: L(x), and -L(S) for either zero;
-//   vec_ln       negatives and NaN fail.
-//                complex: (L(|z|), atan2(im, re)), the angle in radians in both
-//                (never divided by ln 10, never in degrees); |z| = 0 gives
-//                (-L(S), +0) whatever the signs of the parts; a NaN in either
-//                part fails.
-// S is the largest finite float, so a zero gives a finite value, not -inf.
+// Logarithmic operations, the only ones with a domain test: their rules are
+// with their declarations in vecmath.h. A domain failure reports, releases
+// the partial block and returns null (map_each_in_domain).
 #include "operation.h"
 
 #include <cmath>

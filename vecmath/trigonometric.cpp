@@ -1,14 +1,5 @@
-// Sine and cosine. No domain test and no messages; every value, infinities
-// and NaN included, goes to the platform's functions as it is.
-//
-//   angle      v in radians; in degrees while angles_in_degrees: (v * pi) / 180,
-//              product first (19 degrees is 0.3316125578789226). Both parts of
-//              a complex element are converted, the one that goes to sinh and
-//              cosh too.
-//   vec_sin    complex a + ib: (sin a * cosh b, cos a * sinh b)
-//   vec_cos    complex a + ib: (cos a * cosh b, (-sin a) * sinh b), so 0 + i
-//              gives cosh 1 - 0i
-//   real x (any code but 2): sin(angle(x)), cos(angle(x))
+// Sine and cosine: their rules are with their declarations in vecmath.h.
+// Every value, infinities and NaN included, goes to the functions as it is.
 #include "operation.h"
 
 #include <cmath>

@@ -74,24 +74,74 @@ VECMATH_API void *mem_alloc(int32_t size);                 /* zero-filled; null 
 VECMATH_API void *mem_realloc(void *block, int32_t size);  /* null for 0 (block freed) */
 VECMATH_API void mem_free(void *block);                     /* null is ignored */
 
-/* Component operations. */
-VECMATH_API vector_op vec_magnitude; /* |z|; real: sign flipped when below zero */
-VECMATH_API vector_op vec_phase;     /* atan2(im, re), degrees while angles_in_degrees; real: 0 */
-VECMATH_API vector_op vec_times_j;   /* z * j = (-im, re); real x gives (0, x) */
-VECMATH_API vector_op vec_real_part; /* re; real: x */
-VECMATH_API vector_op vec_imag_part; /* im; real: 0 */
-VECMATH_API vector_op vec_positive;  /* 1.0 when re (or x) > 0, else 0.0 */
+/*
+ * The operations. Each computes result element i from input element i alone,
+ * by the rule given with it; a part of a result that a rule does not write is
+ * +0.0 (the zero fill). Only VT_COMPLEX selects the complex reading, except in
+ * vec_magnitude, where only VT_REAL selects the real one. Angles are radians,
+ * or degrees while angles_in_degrees is set (radians to degrees: divided by pi,
+ * then times 180; degrees to radians: times pi, then divided by 180).
+ */
 
-/* Logarithmic operations: the only ones that report a range error. */
-VECMATH_API vector_op vec_decibel;   /* 20 log10 |z|, always real */
-VECMATH_API vector_op vec_log10;     /* common logarithm; complex: (log10 |z|, arg z) */
-VECMATH_API vector_op vec_ln;        /* natural logarithm; complex: (ln |z|, arg z) */
+/* Component operations: no domain test, no messages. */
 
-/* Exponential and square root. */
-VECMATH_API vector_op vec_exp;       /* e^z */
-VECMATH_API vector_op vec_sqrt;      /* square root; real input with a negative element gives complex */
+/* real x: -x when x < 0, else x (-0.0 and NaN pass unchanged);
+   other codes, read as complex: sqrt(im*im + re*re), unscaled. */
+VECMATH_API vector_op vec_magnitude;
+/* complex: atan2(im, re), in degrees while angles_in_degrees; other codes: 0.0. */
+VECMATH_API vector_op vec_phase;
+/* complex: (-im, re); other codes: (0.0, x). Always a complex result. */
+VECMATH_API vector_op vec_times_j;
+/* complex: re; other codes: x. */
+VECMATH_API vector_op vec_real_part;
+/* complex: im; other codes: 0.0. */
+VECMATH_API vector_op vec_imag_part;
+/* 1.0 when re (or x) > 0, else 0.0; NaN gives 0.0. */
+VECMATH_API vector_op vec_positive;
 
-/* Trigonometric operations (angles in degrees while angles_in_degrees). */
+/*
+ * Logarithmic operations: the only ones with a domain test. The first element
+ * outside the domain ends the call: one line "Error: argument out of range for
+ * NAME
+" on error_stream (standard error while it is null), the partial block
+ * released, a null result (out-length and out-type as for a success).
+ * S below is the largest finite float, 3.4028234663852886e38, so a zero gives
+ * a finite value, not -inf.
+ */
+
+/* NAME "db": 20*log10(x) for x > 0, on the value itself (real) or on the
+   unscaled modulus (complex); always a real result. 0, -0, negatives, NaN and
+   a modulus that underflows to 0 are out of range. */
+VECMATH_API vector_op vec_decibel;
+/* NAME "log"; L = log10 below. */
+VECMATH_API vector_op vec_log10;
+/* NAME "ln"; L = the natural logarithm. For both:
+   real x >= 0: L(x), and -L(S) for either zero; negatives and NaN are out of
+   range. complex: (L(|z|), atan2(im, re)), the angle in radians in both (never
+   divided by ln 10, never in degrees); |z| = 0 gives (-L(S), +0) whatever the
+   signs of the parts; a NaN in either part is out of range. */
+VECMATH_API vector_op vec_ln;
+
+/* Exponential and square root: no domain test, no messages. */
+
+/* real x (any code but 2): exp(x). complex x + iy: e = exp(x) once, then
+   (cos(y)*e, sin(y)*e), y in radians always; 1000 + 0i gives +inf + NaN i. */
+VECMATH_API vector_op vec_exp;
+/* real input: a real result unless an element is strictly below zero (-0 and
+   NaN are not), then complex: sqrt(-x) in im for x < 0, sqrt(x) in re
+   otherwise. Codes other than 1 and 2 are read as real and always give a
+   complex result. complex: the square root whose real part is not negative,
+   except when re >= 0 and im < 0, where its negative is returned: 3 - 4i
+   gives -2 + i, and -2i gives -1 + i. */
+VECMATH_API vector_op vec_sqrt;
+
+/* Sine and cosine: no domain test, no messages; infinities and NaN go to
+   the functions as they are. Each part of an element is first converted
+   to radians while angles_in_degrees (the part that goes to sinh and cosh
+   too). real x (any code but 2): sin(x), cos(x).
+   vec_sin complex a + ib: (sin a * cosh b, cos a * sinh b).
+   vec_cos complex a + ib: (cos a * cosh b, (-sin a) * sinh b), so 0 + i
+   gives cosh 1 - 0i. */
 VECMATH_API vector_op vec_sin;
 VECMATH_API vector_op vec_cos;
 
