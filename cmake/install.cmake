@@ -3,7 +3,9 @@
 #     its links libvecmath.so.1 and libvecmath.so
 #   include/vecmath/vecmath.h
 #   bin/anglecheck, bin/rotorcheck, bin/moduluscheck, bin/topicindexer
-#   share/man/man1/<program>.1, share/man/man3/vecmath.3
+#     (with VECMATH_INSTALL_PROGRAMS, the default)
+#   share/man/man1/<program>.1 (with VECMATH_INSTALL_PROGRAMS),
+#   share/man/man3/vecmath.3 and a link to it per function
 #   lib/cmake/vecmath/ for find_package(vecmath), lib/pkgconfig/vecmath.pc
 include(CMakePackageConfigHelpers)
 
@@ -44,13 +46,22 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vecmath.pc.in ${PROJECT_BINARY_DIR}/vecmath.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vecmath.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The programs and their manual pages; the three check programs share one page.
+# The library's page, and one link to it per function, so that `man vec_sqrt`
+# finds it.
 set(man_pages ${PROJECT_SOURCE_DIR}/man)
-install(TARGETS anglecheck rotorcheck moduluscheck)
-install(FILES ${man_pages}/anglecheck.1 ${man_pages}/rotorcheck.1 ${man_pages}/moduluscheck.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-if(TARGET topicindexer)
-  install(TARGETS topicindexer)
-  install(FILES ${man_pages}/topicindexer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(man3_dir ${CMAKE_INSTALL_MANDIR}/man3)
+install(FILES ${man_pages}/vecmath.3 DESTINATION ${man3_dir})
+foreach(name vec_magnitude vec_phase vec_times_j vec_real_part vec_imag_part vec_positive
+             vec_decibel vec_log10 vec_ln vec_exp vec_sqrt vec_sin vec_cos
+             mem_alloc mem_realloc mem_free angles_in_degrees error_stream)
+  install(CODE "file(CREATE_LINK vecmath.3 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${man3_dir}/${name}.3\" SYMBOLIC)")
+endforeach()
+
+# The four programs and their pages; the three check programs share one page,
+# which the other two names link to (in the source tree too).
+if(VECMATH_INSTALL_PROGRAMS)
+  install(TARGETS anglecheck rotorcheck moduluscheck topicindexer)
+  install(FILES ${man_pages}/anglecheck.1 ${man_pages}/rotorcheck.1 ${man_pages}/moduluscheck.1
+                ${man_pages}/topicindexer.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES ${man_pages}/vecmath.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
