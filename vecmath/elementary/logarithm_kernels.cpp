@@ -12,9 +12,9 @@
 // there log x = log1p(t). log1p(t) = t - t^2/2 + t^3 P(t), P the Taylor
 // polynomial to t^9 in double (t^2 exact); k ln 2 + log(1/r) is a
 // double-double whose high part is exact. The error of hi + lo is below
-//   2^-67.3 |t| + 2^-86 |log x|
-// and the test uses the bound 2^-67 |t| + 2^-84 |hi|, which leaves the
-// slack round_if_sure needs. log10 multiplies hi + lo by 1/ln 10 as a
+//   2.97 2^-53 |t|^3 + 2^-85 |log x|   (2^-103.9 |log x| where K = 0)
+// and the test uses the bound 2^-51 |t|^3 + 2^-84 |hi| (2^-100 |hi|), which
+// leaves the slack round_if_sure needs. log10 multiplies hi + lo by 1/ln 10 as a
 // double-double (error 2^-103 relative more). Proof:
 // docs/elementary/logarithm.md.
 #include "double_double.h"
@@ -78,9 +78,12 @@ inline log_estimate fast_log(vdouble x)
     const double_double<vdouble> sum = two_sum(base_hi, head.hi);
     const double_double<vdouble> result = fast_two_sum(sum.hi, sum.lo + (tail + base_lo));
 
-    const vdouble magnitude_t = select(t < 0, -t, t);
+    // 2^-51 |t|^3 for log1p, and of the result 2^-84 for k ln 2 + log(1/r),
+    // or 2^-100 where that is 0 (k = 0 and r = 1: the pair is log1p alone).
+    const vdouble magnitude_cube = select(t < 0, -t, t) * square.hi;
     const vdouble magnitude_hi = select(result.hi < 0, -result.hi, result.hi);
-    return {result.hi, result.lo, 0x1p-67 * magnitude_t + 0x1p-84 * magnitude_hi,
+    const vdouble relative = select(base_hi == 0, broadcast(0x1p-100), broadcast(0x1p-84));
+    return {result.hi, result.lo, 0x1p-51 * magnitude_cube + relative * magnitude_hi,
             (x > 0) & (x <= 0x1.fffffffffffffp1023)};
 }
 
