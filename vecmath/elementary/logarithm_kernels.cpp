@@ -38,16 +38,18 @@ struct log_estimate {
     vmask in_range;        // x positive and finite
 };
 
-// z r - 1, exact: it is a double (log_tables.h), so the fused form and
-// (z r rounded - 1) + the product's remainder (Sterbenz, then an exact sum)
-// are the same double.
+// z r - 1, exact: it is a double (log_tables.h), so the fused form gives it.
+// Without FMA: r has at most 9 significant bits, so with z = z_high + z_low,
+// z_high keeping the top 44 bits of z, both products are exact,
+// z_high r - 1 is exact (Sterbenz) and so is the sum (its value t is a
+// double): the same t.
 template <class T> inline T reduced(T z, T r)
 {
     if constexpr (has_fma) {
         return fused_multiply_add(z, r, T{} - 1.0);
     } else {
-        const double_double<T> p = two_prod(z, r);
-        return (p.hi - 1.0) + p.lo;
+        const T z_high = double_of_bits(bits_of(z) & static_cast<int64_t>(0xfffffffffffffe00u));
+        return (z_high * r - 1.0) + (z - z_high) * r;
     }
 }
 
