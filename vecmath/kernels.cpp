@@ -6,6 +6,7 @@
 // VECMATH_KERNEL_NAMESPACE names (see CMakeLists.txt); every helper has
 // internal linkage so that no level's code can stand in for another's.
 #include "kernels.h"
+#include "elementary/elementary.h"
 #include "operation.h"
 
 #include <cmath>
@@ -155,6 +156,57 @@ bool any_below_zero(const double *in, int32_t n)
     return false;
 }
 
+// The real logarithms, a block at a time: the domain test of the block
+// first (x >= 0: negatives and NaN fail), then the logarithm of the whole
+// block, then the zero substitute -L(S) wherever x is a zero of either sign.
+bool real_logarithm(const double *in, double *out, int32_t n,
+                    void (*log_of)(const double *, double *, int32_t), double substitute)
+{
+    constexpr int32_t block = 256;
+    for (int32_t start = 0; start < n; start += block) {
+        const int32_t count = n - start < block ? n - start : block;
+        int32_t outside = 0;
+        for (int32_t i = start; i < start + count; ++i)
+            outside |= in[i] >= 0 ? 0 : 1;
+        if (outside != 0)
+            return false;
+        log_of(in + start, out + start, count);
+        for (int32_t i = start; i < start + count; ++i)
+            out[i] = in[i] == 0 ? substitute : out[i];
+    }
+    return true;
+}
+
+bool ln_real(const double *in, double *out, int32_t n)
+{
+    static const double substitute = -accurate_log(zero_substitute_base);
+    return real_logarithm(in, out, n, log_array, substitute);
+}
+
+bool log10_real(const double *in, double *out, int32_t n)
+{
+    static const double substitute = -accurate_log10(zero_substitute_base);
+    return real_logarithm(in, out, n, log10_array, substitute);
+}
+
+// 20 log10(x) for x > 0 (zeros, negatives and NaN fail), the product rounded.
+bool decibel_real(const double *in, double *out, int32_t n)
+{
+    constexpr int32_t block = 256;
+    for (int32_t start = 0; start < n; start += block) {
+        const int32_t count = n - start < block ? n - start : block;
+        int32_t outside = 0;
+        for (int32_t i = start; i < start + count; ++i)
+            outside |= in[i] > 0 ? 0 : 1;
+        if (outside != 0)
+            return false;
+        log10_array(in + start, out + start, count);
+        for (int32_t i = start; i < start + count; ++i)
+            out[i] = 20.0 * out[i];
+    }
+    return true;
+}
+
 } // namespace
 
 extern const kernel_table table = {
@@ -171,6 +223,12 @@ extern const kernel_table table = {
     .sqrt_real_to_complex = sqrt_real_to_complex,
     .sqrt_complex = sqrt_complex,
     .any_below_zero = any_below_zero,
+    .ln_real = ln_real,
+    .log10_real = log10_real,
+    .decibel_real = decibel_real,
+    // Elementary functions, correctly rounded (elementary/).
+    .log = log_array,
+    .log10 = log10_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

@@ -33,6 +33,14 @@ struct kernel_table {
     kernel<complex_value, complex_value> sqrt_complex;
     // Whether any of the n doubles is strictly below zero (-0.0 and NaN are not).
     bool (*any_below_zero)(const double *in, int32_t n);
+    // vec_ln, vec_log10 and vec_decibel on real input: false at an element
+    // outside the domain (then the result is left unfinished).
+    bool (*ln_real)(const double *in, double *out, int32_t n);
+    bool (*log10_real)(const double *in, double *out, int32_t n);
+    bool (*decibel_real)(const double *in, double *out, int32_t n);
+    // Elementary functions, correctly rounded (elementary/).
+    kernel<double, double> log;
+    kernel<double, double> log10;
 };
 
 // The levels of levels.def, in its order (the narrowest first).

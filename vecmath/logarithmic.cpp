@@ -1,6 +1,10 @@
 // Logarithmic operations, the only ones with a domain test: their rules are
-// with their declarations in vecmath.h. A domain failure reports, releases
-// the partial block and returns null (map_each_in_domain).
+// with their declarations in vecmath.h. L is the correctly rounded logarithm
+// (elementary/logarithm.cpp), through the kernels of the level in use; the
+// product 20 log10(x) rounds once more. A domain failure reports, releases
+// the partial block and returns null.
+#include "elementary/elementary.h"
+#include "kernels.h"
 #include "operation.h"
 
 #include <cmath>
@@ -9,56 +13,37 @@ using namespace vecmath_detail;
 
 namespace {
 
-const double zero_substitute_base = 3.4028234663852886e38; // (2 - 2^-23) * 2^127
+// The complex forms, a block at a time: the moduli of the block (and the
+// first element outside the domain ends the call), then their logarithms by
+// the level's kernel, then the result elements.
+constexpr int32_t complex_block = 256;
 
-double common_log(double x) { return std::log10(x); }
-double natural_log(double x) { return std::log(x); }
-
-bool decibel_of(double x, double &out)
+void *complex_logarithm(const char *short_name, kernel<double, double> log_of,
+                        double substitute, const void *data, int32_t length,
+                        int32_t *out_length, int16_t *out_type)
 {
-    if (!(x > 0))
-        return false;
-    out = 20.0 * std::log10(x);
-    return true;
-}
-
-// x > 0 first: the common case costs one test.
-bool real_logarithm(double (*log_of)(double), double x, double &out)
-{
-    if (x > 0)
-        out = log_of(x);
-    else if (x == 0)
-        out = -log_of(zero_substitute_base);
-    else
-        return false; // below zero, or NaN
-    return true;
-}
-
-bool complex_logarithm(double (*log_of)(double), complex_value z, complex_value &out)
-{
-    const double m = modulus_of(z);
-    if (!(m >= 0))
-        return false;
-    if (m == 0)
-        out = complex_value{-log_of(zero_substitute_base), 0.0};
-    else
-        out = complex_value{log_of(m), std::atan2(z.im, z.re)};
-    return true;
-}
-
-// vec_log10 and vec_ln differ only in the logarithm and the short name.
-void *logarithm(const char *short_name, double (*log_of)(double), const void *data,
-                int16_t type, int32_t length, int32_t *out_length, int16_t *out_type)
-{
-    if (type == VT_COMPLEX)
-        return map_each_in_domain<complex_value, complex_value>(
-            short_name, data, length, out_length, out_type,
-            [log_of](complex_value z, complex_value &out) {
-                return complex_logarithm(log_of, z, out);
-            });
-    return map_each_in_domain<double, double>(
-        short_name, data, length, out_length, out_type,
-        [log_of](double x, double &out) { return real_logarithm(log_of, x, out); });
+    complex_value *out = begin_result<complex_value>(length, out_length, out_type);
+    const complex_value *in = static_cast<const complex_value *>(data);
+    double modulus[complex_block], logarithm[complex_block];
+    for (int32_t start = 0; start < length; start += complex_block) {
+        const int32_t count = length - start < complex_block ? length - start : complex_block;
+        for (int32_t i = 0; i < count; ++i) {
+            modulus[i] = modulus_of(in[start + i]);
+            if (!(modulus[i] >= 0)) {
+                report_range_error(short_name);
+                mem_free(out);
+                return nullptr;
+            }
+        }
+        log_of(modulus, logarithm, count);
+        for (int32_t i = 0; i < count; ++i) {
+            const complex_value z = in[start + i];
+            out[start + i] = modulus[i] == 0
+                                 ? complex_value{substitute, 0.0}
+                                 : complex_value{logarithm[i], std::atan2(z.im, z.re)};
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -66,22 +51,45 @@ void *logarithm(const char *short_name, double (*log_of)(double), const void *da
 extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length,
                              int32_t *out_length, int16_t *out_type)
 {
-    if (type == VT_COMPLEX)
-        return map_each_in_domain<complex_value, double>(
-            "db", data, length, out_length, out_type,
-            [](complex_value z, double &out) { return decibel_of(modulus_of(z), out); });
-    return map_each_in_domain<double, double>("db", data, length, out_length, out_type,
-                                              decibel_of);
+    if (type != VT_COMPLEX)
+        return map_with_in_domain<double, double>("db", data, length, out_length, out_type,
+                                                  kernels().decibel_real);
+    double *out = begin_result<double>(length, out_length, out_type);
+    const complex_value *in = static_cast<const complex_value *>(data);
+    double modulus[complex_block]; // kernels never write over their input
+    for (int32_t start = 0; start < length; start += complex_block) {
+        const int32_t count = length - start < complex_block ? length - start : complex_block;
+        for (int32_t i = 0; i < count; ++i) {
+            modulus[i] = modulus_of(in[start + i]);
+            if (!(modulus[i] > 0)) {
+                report_range_error("db");
+                mem_free(out);
+                return nullptr;
+            }
+        }
+        kernels().log10(modulus, out + start, count);
+        for (int32_t i = start; i < start + count; ++i)
+            out[i] = 20.0 * out[i];
+    }
+    return out;
 }
 
 extern "C" void *vec_log10(const void *data, int16_t type, int32_t length,
                            int32_t *out_length, int16_t *out_type)
 {
-    return logarithm("log", common_log, data, type, length, out_length, out_type);
+    if (type == VT_COMPLEX)
+        return complex_logarithm("log", kernels().log10, -accurate_log10(zero_substitute_base),
+                                 data, length, out_length, out_type);
+    return map_with_in_domain<double, double>("log", data, length, out_length, out_type,
+                                              kernels().log10_real);
 }
 
 extern "C" void *vec_ln(const void *data, int16_t type, int32_t length, int32_t *out_length,
                         int16_t *out_type)
 {
-    return logarithm("ln", natural_log, data, type, length, out_length, out_type);
+    if (type == VT_COMPLEX)
+        return complex_logarithm("ln", kernels().log, -accurate_log(zero_substitute_base), data,
+                                 length, out_length, out_type);
+    return map_with_in_domain<double, double>("ln", data, length, out_length, out_type,
+                                              kernels().ln_real);
 }

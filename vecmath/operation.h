@@ -116,6 +116,9 @@ inline double modulus_of(complex_value z)
 
 inline constexpr double pi = 3.141592653589793;
 
+// S, the largest finite float: the logarithms of a zero are -L(S).
+inline constexpr double zero_substitute_base = 3.4028234663852886e38; // (2 - 2^-23) * 2^127
+
 // Radians to degrees: divide by pi first, then multiply by 180 (the factor
 // 180/pi is never formed; it would change the last bit of many angles).
 inline double degrees_from_radians(double r)

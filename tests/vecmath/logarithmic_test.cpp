@@ -29,7 +29,9 @@ using testinputs::half_pi;
 
 const double log10_substitute = -38.531839419103626; // -log10(FLT_MAX)
 const double ln_substitute = -88.72283905206835;     // -ln(FLT_MAX)
-const double flt_max = 3.4028234663852886e38;
+// The logarithms are correctly rounded: the expected values below are
+// MPFR's (log10 of the least subnormal, log10(2.9e-39), ln(1e-300), ln 5).
+const double log10_tiny = -0x1.434e6420f4374p+8;
 
 class LogarithmCase : public testops::settings_guard,
                       public ::testing::WithParamInterface<op_case> {};
@@ -41,7 +43,7 @@ const op_case decibel_cases[] = {
     {"real 100 is 40 dB", vec_decibel, VT_REAL, {100.0}, VT_REAL, {40.0}},
     {"complex 3+4i is 20 log10 5", vec_decibel, VT_COMPLEX, {3, 4}, VT_REAL, {13.979400086720377}},
     {"real specials that pass", vec_decibel, VT_REAL, {inf, tiny, 1.0}, VT_REAL,
-     {inf, 20.0 * std::log10(testops::at_run_time(tiny)), 0.0}},
+     {inf, 20.0 * log10_tiny, 0.0}},
     {"complex modulus ignores signs", vec_decibel, VT_COMPLEX, {-3, -4, -0.0, -1}, VT_REAL,
      {13.979400086720377, 0.0}},
     {"squared modulus overflows to inf", vec_decibel, VT_COMPLEX, {1e200, 0, 0, -inf}, VT_REAL, {inf, inf}},
@@ -52,7 +54,7 @@ const op_case log10_cases[] = {
     {"zeros of both signs take the substitute", vec_log10, VT_REAL, {0.0, -0.0}, VT_REAL,
      {log10_substitute, log10_substitute}},
     {"the substitute is no lower bound", vec_log10, VT_REAL, {1e-300, 2.9e-39, tiny}, VT_REAL,
-     {-300.0, std::log10(testops::at_run_time(2.9e-39)), std::log10(testops::at_run_time(tiny))}},
+     {-300.0, -0x1.344d02474a4e1p+5, log10_tiny}},
     {"real plain values and +inf", vec_log10, VT_REAL, {1000.0, 1.0, inf}, VT_REAL, {3.0, 0.0, inf}},
     {"complex zero takes the substitute", vec_log10, VT_COMPLEX, {0, 0}, VT_COMPLEX, {log10_substitute, 0.0}},
     {"underflowing squares give the substitute", vec_log10, VT_COMPLEX, {1e-200, 0}, VT_COMPLEX,
@@ -68,11 +70,11 @@ const op_case log10_cases[] = {
 
 const op_case ln_cases[] = {
     {"zero takes the substitute", vec_ln, VT_REAL, {0.0, -0.0}, VT_REAL, {ln_substitute, ln_substitute}},
-    {"real values", vec_ln, VT_REAL, {1.0, 1e-300, inf}, VT_REAL, {0.0, std::log(testops::at_run_time(1e-300)), inf}},
+    {"real values", vec_ln, VT_REAL, {1.0, 1e-300, inf}, VT_REAL, {0.0, -0x1.5963447f87fb5p+9, inf}},
     {"signed complex zero gives substitute + 0i", vec_ln, VT_COMPLEX, {-0.0, -0.0, 0.0, -0.0}, VT_COMPLEX,
      {ln_substitute, 0.0, ln_substitute, 0.0}},
     {"j gives pi/2 i", vec_ln, VT_COMPLEX, {0, 1}, VT_COMPLEX, {0.0, half_pi}},
-    {"3-4i", vec_ln, VT_COMPLEX, {3, -4}, VT_COMPLEX, {std::log(testops::at_run_time(5.0)), std::atan2(testops::at_run_time(-4.0), 3.0)}},
+    {"3-4i", vec_ln, VT_COMPLEX, {3, -4}, VT_COMPLEX, {0x1.9c041f7ed8d33p+0, std::atan2(testops::at_run_time(-4.0), 3.0)}},
     {"code -1 is read as real", vec_ln, -1, {1.0}, VT_REAL, {0.0}},
 };
 // clang-format on
@@ -81,10 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Decibel, LogarithmCase, ::testing::ValuesIn(decibel_cas
 INSTANTIATE_TEST_SUITE_P(Log10, LogarithmCase, ::testing::ValuesIn(log10_cases));
 INSTANTIATE_TEST_SUITE_P(Ln, LogarithmCase, ::testing::ValuesIn(ln_cases));
 
+// MPFR's log10 and ln of FLT_MAX, correctly rounded, negated.
 TEST(ZeroSubstitute, IsTheNegatedLogarithmOfTheLargestFloat)
 {
-    EXPECT_TRUE(testbits::same_bits(-std::log10(flt_max), log10_substitute));
-    EXPECT_TRUE(testbits::same_bits(-std::log(flt_max), ln_substitute));
+    EXPECT_TRUE(testbits::same_bits(-0x1.344135067e309p+5, log10_substitute));
+    EXPECT_TRUE(testbits::same_bits(-0x1.62e42feba39efp+6, ln_substitute));
 }
 
 // A call that meets an element outside the domain.

@@ -5,6 +5,8 @@
 // everything else, so no product is fused into a sum.
 #include "reference.h"
 
+#include "mpfr_reference.h"
+
 #include <vecmath/vecmath.h>
 
 #include <cmath>
@@ -16,8 +18,8 @@ namespace {
 // rounded values for those the library computes correctly rounded itself,
 // the platform's for the others.
 double elementary_exp(double x) { return std::exp(x); }
-double elementary_log(double x) { return std::log(x); }
-double elementary_log10(double x) { return std::log10(x); }
+double elementary_log(double x) { return elementary_test::correctly_rounded(mpfr_log, x); }
+double elementary_log10(double x) { return elementary_test::correctly_rounded(mpfr_log10, x); }
 double elementary_sinh(double x) { return std::sinh(x); }
 double elementary_cosh(double x) { return std::cosh(x); }
 double elementary_sin(double x) { return std::sin(x); }
