@@ -5,6 +5,7 @@
 #   bin/anglecheck, bin/rotorcheck, bin/moduluscheck, bin/topicindexer
 #     (with VECMATH_INSTALL_PROGRAMS, the default)
 #   share/man/man1/<program>.1 (with VECMATH_INSTALL_PROGRAMS),
+#   bin/topiclookup, its page and share/doc/vecmath/index-format.md (the same)
 #   share/man/man3/vecmath.3 and a link to it per function
 #   lib/cmake/vecmath/ for find_package(vecmath), lib/pkgconfig/vecmath.pc
 include(CMakePackageConfigHelpers)
@@ -64,4 +65,8 @@ if(VECMATH_INSTALL_PROGRAMS)
   install(FILES ${man_pages}/anglecheck.1 ${man_pages}/rotorcheck.1 ${man_pages}/moduluscheck.1
                 ${man_pages}/topicindexer.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The index reader, and the index layout for those who read or write one.
+  install(TARGETS topiclookup)
+  install(FILES ${man_pages}/topiclookup.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/index-format.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -14,3 +14,21 @@ void topic_record_encode(unsigned char record[TOPIC_RECORD_SIZE], const unsigned
     for (int i = 0; i < TOPIC_OFFSET_SIZE; i++)
         record[TOPIC_SUBJECT_SIZE + i] = (unsigned char)(bits >> (8 * i));
 }
+
+size_t topic_record_subject_length(const unsigned char record[TOPIC_RECORD_SIZE])
+{
+    const unsigned char *zero = memchr(record, '\0', TOPIC_SUBJECT_SIZE);
+    return zero != NULL ? (size_t)(zero - record) : TOPIC_SUBJECT_SIZE;
+}
+
+int32_t topic_record_offset(const unsigned char record[TOPIC_RECORD_SIZE])
+{
+    uint32_t bits = 0;
+    for (int i = TOPIC_OFFSET_SIZE - 1; i >= 0; i--)
+        bits = bits << 8 | record[TOPIC_SUBJECT_SIZE + i];
+    /* Back from two's complement without the implementation-defined
+       conversion of a value past INT32_MAX. */
+    if (bits <= INT32_MAX)
+        return (int32_t)bits;
+    return -(int32_t)(UINT32_MAX - bits) - 1;
+}

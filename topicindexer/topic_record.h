@@ -24,6 +24,14 @@ enum {
 void topic_record_encode(unsigned char record[TOPIC_RECORD_SIZE], const unsigned char *text,
                          size_t length, int32_t offset);
 
+/*
+ * Read record[0..67] back, whatever its bytes: the subject's length is the
+ * number of bytes before its first zero byte, or 64 when there is none (a
+ * full field has no terminator), and the offset is the signed field.
+ */
+size_t topic_record_subject_length(const unsigned char record[TOPIC_RECORD_SIZE]);
+int32_t topic_record_offset(const unsigned char record[TOPIC_RECORD_SIZE]);
+
 #ifdef __cplusplus
 }
 #endif

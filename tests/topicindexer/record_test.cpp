@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -51,6 +52,32 @@ const record_case record_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Topic, RecordLayout, ::testing::ValuesIn(record_cases));
+
+const unsigned char *bytes(const std::string &record)
+{
+    return reinterpret_cast<const unsigned char *>(record.data());
+}
+
+// Each record above read back: the subject as written (cut to 64), the offset
+// with its sign.
+TEST(RecordDecode, ReadsBackWhatWasWritten)
+{
+    for (const record_case &c : record_cases) {
+        EXPECT_EQ(topic_record_subject_length(bytes(c.want)), std::min<std::size_t>(c.text.size(), 64))
+            << c.what;
+        EXPECT_EQ(topic_record_offset(bytes(c.want)), c.offset) << c.what;
+    }
+}
+
+// A record from elsewhere: the subject ends at its first zero byte whatever
+// follows it.
+TEST(RecordDecode, SubjectEndsAtTheFirstZeroByte)
+{
+    const std::string tail = std::string("\x01\0\0\0", 4);
+    EXPECT_EQ(topic_record_subject_length(bytes("ab" + zeros(1) + std::string(61, 'j') + tail)), 2u);
+    EXPECT_EQ(topic_record_subject_length(bytes(zeros(1) + std::string(63, 'j') + tail)), 0u);
+    EXPECT_EQ(topic_record_subject_length(bytes(std::string(63, 'j') + zeros(1) + tail)), 63u);
+}
 
 // The tests' own record builder agrees with the layout above.
 TEST(RecordModel, AgreesWithTheEncoder)
