@@ -63,9 +63,31 @@ static int read_record(const struct lookup *l, unsigned char record[TOPIC_RECORD
     return 0;
 }
 
+enum { PIECE_MAX = 511 }; /* the pieces the indexer reads long lines in */
+
+/* The start of the line that holds `offset`: just after the last line feed
+   before it, or 0. Reads backwards a block at a time. Returns -1 on a read
+   error, with errno set. */
+static off_t line_start_of(FILE *text, off_t offset)
+{
+    unsigned char block[4096];
+    off_t end = offset;
+    while (end > 0) {
+        const off_t from = end > (off_t)sizeof block ? end - (off_t)sizeof block : 0;
+        const size_t want = (size_t)(end - from);
+        if (fseeko(text, from, SEEK_SET) != 0 || fread(block, 1, want, text) != want)
+            return -1;
+        for (size_t i = want; i > 0; i--)
+            if (block[i - 1] == '\n')
+                return from + (off_t)i;
+        end = from;
+    }
+    return 0;
+}
+
 /* Whether the offset read from the record at byte `at` of the index is where
-   a topic line of the text begins: at the start of the text or right after a
-   line feed, with the prefix there. */
+   the indexer can have found a topic: the prefix there, at the start of a
+   piece (the start of a line, or 511, 1022, ... bytes into a longer one). */
 static int check_offset(const struct lookup *l, int32_t offset, off_t at)
 {
     const struct topic_files *f = l->files;
@@ -79,23 +101,27 @@ static int check_offset(const struct lookup *l, int32_t offset, off_t at)
                 f->index_name, (intmax_t)at, offset, f->text_name);
         return 0;
     }
-    /* The byte before the line too, when there is one. */
-    const off_t from = offset > 0 ? (off_t)offset - 1 : 0;
-    const size_t before = (size_t)(offset - from);
-    unsigned char bytes[1 + PREFIX_LENGTH];
-    const size_t want = before + PREFIX_LENGTH;
-    if (fseeko(f->text, from, SEEK_SET) != 0) {
+    unsigned char bytes[PREFIX_LENGTH];
+    if (fseeko(f->text, offset, SEEK_SET) != 0) {
         report_error(l->diag, f->text_name, errno);
         return 0;
     }
-    const size_t got = fread(bytes, 1, want, f->text);
-    if (got < want && ferror(f->text)) {
+    const size_t got = fread(bytes, 1, PREFIX_LENGTH, f->text);
+    if (got < PREFIX_LENGTH && ferror(f->text)) {
         report_error(l->diag, f->text_name, errno);
         return 0;
     }
+    int at_piece = 0;
     /* Fewer bytes than the prefix left in the text is no topic line either. */
-    if (got < want || (before == 1 && bytes[0] != '\n') ||
-        memcmp(bytes + before, topic_prefix, PREFIX_LENGTH) != 0) {
+    if (got == PREFIX_LENGTH && memcmp(bytes, topic_prefix, PREFIX_LENGTH) == 0) {
+        const off_t line_start = line_start_of(f->text, offset);
+        if (line_start < 0) {
+            report_error(l->diag, f->text_name, errno);
+            return 0;
+        }
+        at_piece = (offset - line_start) % PIECE_MAX == 0;
+    }
+    if (!at_piece) {
         fprintf(l->diag,
                 "%s: record at byte %jd: offset %" PRId32 " is not at a topic line of %s\n",
                 f->index_name, (intmax_t)at, offset, f->text_name);

@@ -32,13 +32,16 @@ inline int64_t offset_of(const std::string &index, std::size_t at)
     return bits < 0x80000000u ? int64_t{bits} : int64_t{bits} - (int64_t{1} << 32);
 }
 
-// Whether the offset is the start of a line of the text that begins with the prefix.
+// Whether the offset is the start of a piece of the text (a line, or 511,
+// 1022, ... bytes into a longer one) that begins with the prefix.
 inline bool at_topic_line(const std::string &text, int64_t offset)
 {
     if (offset < 0 || offset >= static_cast<int64_t>(text.size()))
         return false;
     const std::size_t at = static_cast<std::size_t>(offset);
-    return (at == 0 || text[at - 1] == '\n') && text.compare(at, 9, "SUBJECT: ") == 0;
+    const std::size_t feed = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+    const std::size_t line_start = feed == std::string::npos ? 0 : feed + 1;
+    return (at - line_start) % 511 == 0 && text.compare(at, 9, "SUBJECT: ") == 0;
 }
 
 // The topic at `offset`: up to the next line that begins with the prefix.

@@ -118,10 +118,11 @@ const lookup_case indexed_cases[] = {
     {"-- ends the options", "SUBJECT: -p\n", {"--", "t.txt", "-p"}, 0, "SUBJECT: -p\n", ""},
     {"-p then --", "SUBJECT: -x\n", {"-p", "--", "t.txt", "-"}, 0, "SUBJECT: -x\n", ""},
     {"-pp is -p", example, {"-pp", "t.txt", "B"}, 0, "SUBJECT: Beta\n", ""},
-    // A later piece of a line past 511 characters gives a record that is not
-    // at the start of a line: such an index is refused.
+    // A later piece of a line past 511 characters that begins with the
+    // prefix has a record of its own, 511 bytes into its line; its text runs
+    // to the next topic line as any other's.
     {"a record for a later piece of a long line", "SUBJECT: " + std::string(502, 'x') + "SUBJECT: later\n",
-     {"t.txt"}, 2, "", "t.idx: record at byte 68: offset 511 is not at a topic line of t.txt\n"},
+     {"t.txt", "later"}, 0, "SUBJECT: later\n", ""},
 };
 // clang-format on
 
