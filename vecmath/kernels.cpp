@@ -6,6 +6,7 @@
 // VECMATH_KERNEL_NAMESPACE names (see CMakeLists.txt); every helper has
 // internal linkage so that no level's code can stand in for another's.
 #include "kernels.h"
+#include "elementary/elementary.h"
 #include "operation.h"
 
 #include <cmath>
@@ -171,6 +172,9 @@ extern const kernel_table table = {
     .sqrt_real_to_complex = sqrt_real_to_complex,
     .sqrt_complex = sqrt_complex,
     .any_below_zero = any_below_zero,
+    .exp = exp_array,
+    .sinh = sinh_array,
+    .cosh = cosh_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

@@ -33,6 +33,10 @@ struct kernel_table {
     kernel<complex_value, complex_value> sqrt_complex;
     // Whether any of the n doubles is strictly below zero (-0.0 and NaN are not).
     bool (*any_below_zero)(const double *in, int32_t n);
+    // Elementary functions, correctly rounded (elementary/).
+    kernel<double, double> exp;
+    kernel<double, double> sinh;
+    kernel<double, double> cosh;
 };
 
 // The levels of levels.def, in its order (the narrowest first).

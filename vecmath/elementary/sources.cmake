@@ -1,6 +1,8 @@
 # The elementary functions: their vector kernels are compiled per level with
 # the library's other kernels, their accurate scalar forms once.
 set(elementary_kernel_sources
+  elementary/exponential.cpp
 )
 set(elementary_sources
+  elementary/exponential_accurate.cpp
 )
