@@ -8,8 +8,9 @@
 //   e^x = 2^(n >> 7) * 2^((n & 127)/128) * e^r, the power of two from a table
 //   of double-doubles (exp_tables.h), e^r - 1 - r = r^2 (1/2 + r/6 + ... +
 //   r^4/720). Relative error below 2^-68.1 before the final scaling by a
-//   power of two, exact for normal results; the fast path takes
-//   -708 <= x <= 709.7, where every result is normal.
+//   power of two, exact for normal results; subnormal results are rounded
+//   on their own grid before the scaling. The fast path takes x <= 709.7;
+//   past the overflow and underflow thresholds the result is inf or 0.
 // cosh: (e^|x| + e^-|x|) / 2 from two such evaluations; sinh: the same with
 //   a difference for |x| >= 1/8, below it x + x^3 (1/6 + x^2/120 + ... +
 //   x^10/13!) in double-double arithmetic. Absolute error below
@@ -24,6 +25,8 @@
 #include "elementary.h"
 #include "exp_tables.h"
 #include "lanes.h"
+
+#include <cmath>
 
 #ifndef VECMATH_KERNEL_NAMESPACE
 #error "exponential.cpp is compiled with -DVECMATH_KERNEL_NAMESPACE=level_<name>"
@@ -91,12 +94,36 @@ inline vdouble with_sign_of(vdouble magnitude, vdouble x)
     return double_of_bits(bits_of(magnitude) | (bits_of(x) & INT64_MIN));
 }
 
+// The least doubles whose correctly rounded exp, sinh or cosh is infinite,
+// and the greatest whose exp is 0 (checked against MPFR by the tests).
+constexpr double exp_overflows = 0x1.62e42fefa39fp+9;
+constexpr double exp_underflows = -0x1.74910d52d3052p+9;
+constexpr double hyperbolic_overflows = 0x1.633ce8fb9f87ep+9;
+
 vdouble fast_exp(vdouble x, vmask &sure)
 {
     const exp_parts e = exp_of(x);
-    const vdouble rounded = round_if_sure(e.value.hi, e.value.lo, e.value.hi * 0x1p-68, sure);
-    sure &= (x >= -708.0) & (x <= 709.7); // NaN fails both
-    return rounded * power_of_two(e.k);
+    const vdouble hi = e.value.hi, lo = e.value.lo;
+    vdouble result = round_if_sure(hi, lo, hi * 0x1p-68, sure) * power_of_two(e.k);
+
+    // A result below 2^-1022 is rounded on the subnormal grid, 2^-1074: in
+    // units of 2^k that is the grid of doubles near c = 2^(-1022-k) (c > hi),
+    // so c + hi + lo is tested instead, and c taken off again (exactly).
+    const vmask subnormal = (e.k < -1022) | ((e.k == -1022) & (hi < 1.0));
+    if (any_of(subnormal & (x > exp_underflows))) {
+        const vdouble c = power_of_two(-1022 - e.k);
+        const vdouble_double shifted = fast_two_sum(c, hi);
+        vmask subnormal_sure;
+        const vdouble rounded = round_if_sure(shifted.hi, shifted.lo + lo,
+                                              hi * 0x1p-68 + c * 0x1p-100, subnormal_sure);
+        const vdouble tiny = ((rounded - c) * power_of_two(e.k + 100)) * 0x1p-100;
+        result = select(subnormal, tiny, result);
+        sure = select(subnormal, subnormal_sure, sure);
+    }
+
+    const vmask overflow = x >= exp_overflows, underflow = x <= exp_underflows;
+    sure = (sure & (x > exp_underflows) & (x <= 709.7)) | overflow | underflow; // NaN fails all
+    return select(overflow, broadcast(HUGE_VAL), select(underflow, vdouble{}, result));
 }
 
 // e^a / 2 and e^-a / 2 as double-doubles (the exp_of results scaled exactly),
@@ -124,8 +151,9 @@ vdouble fast_cosh(vdouble x, vmask &sure)
     const vdouble_double sum = fast_two_sum(head.hi, head.lo + (h.up_lo + h.down_lo));
     const vdouble rounded =
         round_if_sure(sum.hi, sum.lo, (h.up_hi + h.down_hi) * 0x1p-68, sure);
-    sure &= a <= 709.7;
-    return rounded;
+    const vmask overflow = a >= hyperbolic_overflows;
+    sure = (sure & (a <= 709.7)) | overflow;
+    return select(overflow, broadcast(HUGE_VAL), rounded);
 }
 
 // x + x^3 (1/6 + x^2/120 + ... + x^10/13!) for 2^-26 <= x < 1/8, as hi + lo.
@@ -165,8 +193,9 @@ vdouble fast_sinh(vdouble x, vmask &sure)
         const vdouble_double diff = fast_two_sum(head.hi, head.lo + (h.up_lo - h.down_lo));
         const vdouble rounded =
             round_if_sure(diff.hi, diff.lo, (h.up_hi + h.down_hi) * 0x1p-68, exp_sure);
-        exp_sure &= ~series & (a <= 709.7);
-        result = select(series, result, rounded);
+        const vmask overflow = a >= hyperbolic_overflows;
+        exp_sure = (exp_sure & ~series & (a <= 709.7)) | overflow;
+        result = select(series, result, select(overflow, broadcast(HUGE_VAL), rounded));
     }
     sure = series_sure | exp_sure;
     return with_sign_of(result, x);
