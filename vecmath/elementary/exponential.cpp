@@ -38,6 +38,16 @@ namespace {
 
 using vdouble_double = double_double<vdouble>;
 
+// a * b + c: fused where the level has it (one rounding instead of two, so
+// every bound of the analysis, which counts both, still holds).
+template <class T> inline T multiply_add(T a, T b, T c)
+{
+    if constexpr (has_fma)
+        return fused_multiply_add(a, b, c);
+    else
+        return a * b + c;
+}
+
 // e^x = 2^k (value.hi + value.lo) (within 2^-68.1 relative), value.hi in
 // [0.99, 2) and |value.lo| <= 2^-53 value.hi; for |x| <= 709.7 (|n| < 2^18).
 struct exp_parts {
@@ -64,8 +74,11 @@ inline exp_parts exp_of(vdouble x)
 
     // e^r - 1 - rh = rh^2 q(rh) + rl (1 + rh), to 2^-69.4: the part below
     // 2^-18 that one rounding per step keeps accurate enough.
-    const vdouble q = 0.5 + rh * (exp_c3 + rh * (exp_c4 + rh * (exp_c5 + rh * exp_c6)));
-    const vdouble small = (rh * rh) * q + (rl + rh * rl);
+    const vdouble c6 = broadcast(exp_c6), c5 = broadcast(exp_c5), c4 = broadcast(exp_c4),
+                  c3 = broadcast(exp_c3), c2 = broadcast(0.5);
+    const vdouble q =
+        multiply_add(rh, multiply_add(rh, multiply_add(rh, multiply_add(rh, c6, c5), c4), c3), c2);
+    const vdouble small = multiply_add(rh * rh, q, multiply_add(rh, rl, rl));
 
     // 2^(j/128) e^r = th + th rh + [the low parts + tl rh + th small]: the
     // first two exactly as head + main, the rest summed smallest first.
@@ -74,7 +87,7 @@ inline exp_parts exp_of(vdouble x)
     const vdouble tl = gather(power_lo, j);
     const vdouble_double main = two_prod(th, rh);
     const vdouble_double head = fast_two_sum(th, main.hi);
-    const vdouble low = ((head.lo + main.lo) + (tl + tl * rh)) + th * small;
+    const vdouble low = multiply_add(th, small, (head.lo + main.lo) + multiply_add(tl, rh, tl));
     return {fast_two_sum(head.hi, low), n_bits >> 7};
 }
 
@@ -104,13 +117,19 @@ vdouble fast_exp(vdouble x, vmask &sure)
 {
     const exp_parts e = exp_of(x);
     const vdouble hi = e.value.hi, lo = e.value.lo;
-    vdouble result = round_if_sure(hi, lo, hi * 0x1p-68, sure) * power_of_two(e.k);
+    vmask tested;
+    vdouble result = round_if_sure(hi, lo, hi * 0x1p-68, tested) * power_of_two(e.k);
+    const vmask normal_results = (x >= -708.0) & (x <= 709.7); // NaN fails both
+    sure = tested & normal_results;
+    if (all_of(normal_results))
+        return result;
 
     // A result below 2^-1022 is rounded on the subnormal grid, 2^-1074: in
     // units of 2^k that is the grid of doubles near c = 2^(-1022-k) (c > hi),
     // so c + hi + lo is tested instead, and c taken off again (exactly).
-    const vmask subnormal = (e.k < -1022) | ((e.k == -1022) & (hi < 1.0));
-    if (any_of(subnormal & (x > exp_underflows))) {
+    const vmask subnormal = (x > exp_underflows) & (x < -708.0) &
+                            ((e.k < -1022) | ((e.k == -1022) & (hi < 1.0)));
+    if (any_of(subnormal)) {
         const vdouble c = power_of_two(-1022 - e.k);
         const vdouble_double shifted = fast_two_sum(c, hi);
         vmask subnormal_sure;
@@ -120,9 +139,11 @@ vdouble fast_exp(vdouble x, vmask &sure)
         result = select(subnormal, tiny, result);
         sure = select(subnormal, subnormal_sure, sure);
     }
+    // Between -708 and exp_underflows, the other lanes' results are normal.
+    sure |= tested & (x > exp_underflows) & (x < -708.0) & ~subnormal;
 
     const vmask overflow = x >= exp_overflows, underflow = x <= exp_underflows;
-    sure = (sure & (x > exp_underflows) & (x <= 709.7)) | overflow | underflow; // NaN fails all
+    sure |= overflow | underflow;
     return select(overflow, broadcast(HUGE_VAL), select(underflow, vdouble{}, result));
 }
 
@@ -163,7 +184,13 @@ inline vdouble_double sinh_series(vdouble x)
     const vdouble_double square = two_prod(x, x);
     const vdouble s = square.hi;
     const vdouble tail =
-        s * (sinh_c5 + s * (sinh_c7 + s * (sinh_c9 + s * (sinh_c11 + s * sinh_c13))));
+        s * multiply_add(s,
+                         multiply_add(s,
+                                      multiply_add(s, multiply_add(s, broadcast(sinh_c13),
+                                                                   broadcast(sinh_c11)),
+                                                   broadcast(sinh_c9)),
+                                      broadcast(sinh_c7)),
+                         broadcast(sinh_c5));
     const vdouble_double u0 = fast_two_sum(broadcast(sinh_c3_hi), tail);
     const vdouble u_lo = u0.lo + sinh_c3_lo;
     const vdouble_double v0 = two_prod(square.hi, u0.hi);
