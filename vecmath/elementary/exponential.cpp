@@ -17,10 +17,9 @@
 //   2^-68 (e^|x| + e^-|x|) / 2, and below 2^-69.8 |x| for the series.
 //
 // The bounds, the slack the rounding test needs, and why every step named
-// exact is exact are in docs/elementary/exponential.md. Only the products
-// of two_prod differ between the levels (fused or Dekker's, the same pair),
-// so every level computes the same bits and takes the same lanes to the
-// accurate path.
+// exact is exact are in docs/elementary/exponential.md. The FMA levels fuse
+// some products into sums (fewer roundings, within the same bounds), so the
+// lanes a level sends to the accurate path may differ; the results do not.
 #include "double_double.h"
 #include "elementary.h"
 #include "exp_tables.h"
@@ -62,7 +61,10 @@ inline exp_parts exp_of(vdouble x)
     constexpr double shifter = 0x1.8p52;
     const vdouble shifted = x * inverse_step + shifter;
     const vdouble n = shifted - shifter;
-    const vint64 n_bits = bits_of(shifted) - bits_of(broadcast(shifter));
+    // (In unsigned arithmetic: for an input outside the range the difference
+    // is meaningless, and must not overflow.)
+    const vint64 n_bits =
+        (vint64)((vuint64)bits_of(shifted) - (vuint64)bits_of(broadcast(shifter)));
 
     // r = x - n ln2/128 = rh + rl (within 2^-113): n * step_1 is exact and so
     // is its difference from x (Sterbenz); two_prod and two_sum are exact.
@@ -94,7 +96,7 @@ inline exp_parts exp_of(vdouble x)
 // 2^k for -1022 <= k <= 1023.
 inline vdouble power_of_two(vint64 k)
 {
-    return double_of_bits((k + 1023) << 52);
+    return double_of_bits((vint64)(((vuint64)k + 1023) << 52)); // unsigned: k may be garbage
 }
 
 inline vdouble magnitude(vdouble x)
