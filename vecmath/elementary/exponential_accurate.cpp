@@ -11,9 +11,9 @@
 // subnormal one included, or overflows to infinity.
 //
 // Error: below 2^-240 relative in every case (docs/elementary/exponential.md,
-// "Accurate path"); the published worst cases of these functions lie at
-// least 2^-160 (relative) from a rounding boundary, subnormal results
-// included, so the rounding is correct. Exact results (exp(0) = cosh(0) = 1,
+// "Accurate path"); the published worst-case searches for exp show that
+// about 2^-157 (relative) suffices over its whole domain, subnormal results
+// included, and sinh and cosh need no more, so the rounding is correct. Exact results (exp(0) = cosh(0) = 1,
 // sinh(+-0) = +-0) and the ranges where the rounded value is 1, x, 0 or
 // infinity are decided before any arithmetic.
 #include "elementary.h"
