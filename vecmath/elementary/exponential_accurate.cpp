@@ -13,9 +13,10 @@
 // Error: below 2^-240 relative in every case (docs/elementary/exponential.md,
 // "Accurate path"); the published worst-case searches for exp show that
 // about 2^-157 (relative) suffices over its whole domain, subnormal results
-// included, and sinh and cosh need no more, so the rounding is correct. Exact results (exp(0) = cosh(0) = 1,
-// sinh(+-0) = +-0) and the ranges where the rounded value is 1, x, 0 or
-// infinity are decided before any arithmetic.
+// included; for sinh and cosh the same kind of published search is relied
+// on (their hard-case lists are tested), so the rounding is correct. Exact
+// results (exp(0) = cosh(0) = 1, sinh(+-0) = +-0) and the ranges where the
+// rounded value is 1, x, 0 or infinity are decided before any arithmetic.
 #include "elementary.h"
 #include "exp_tables.h"
 
