@@ -1,6 +1,9 @@
 // Exponential and square root: their rules are with their declarations in
-// vecmath.h. The square roots run in the kernels (kernels.cpp), where the
-// complex root's case analysis is written out; exp keeps the scalar calls.
+// vecmath.h. exp is the library's correctly rounded one (elementary/), run
+// over the vector by the level's kernel; for a complex element, over blocks
+// of the real parts (cos and sin are the platform's). The square roots run in
+// the kernels too (kernels.cpp), where the complex root's case analysis is
+// written out.
 #include "kernels.h"
 #include "operation.h"
 
@@ -10,12 +13,27 @@ using namespace vecmath_detail;
 
 namespace {
 
-complex_value complex_exp(complex_value z)
+// e = exp(re) for a block of elements at a time, then (cos(im)*e, sin(im)*e)
+// element by element.
+void *complex_exp(const void *data, int32_t length, int32_t *out_length, int16_t *out_type)
 {
-    const double e = std::exp(z.re);
-    const double c = std::cos(z.im);
-    const double s = std::sin(z.im);
-    return complex_value{c * e, s * e};
+    complex_value *out = begin_result<complex_value>(length, out_length, out_type);
+    const complex_value *in = static_cast<const complex_value *>(data);
+    const kernel_table &k = kernels();
+    constexpr int32_t block = 256;
+    double re[block], e[block];
+    for (int32_t start = 0; start < length; start += block) {
+        const int32_t count = length - start < block ? length - start : block;
+        for (int32_t i = 0; i < count; ++i)
+            re[i] = in[start + i].re;
+        k.exp(re, e, count);
+        for (int32_t i = 0; i < count; ++i) {
+            const double c = std::cos(in[start + i].im);
+            const double s = std::sin(in[start + i].im);
+            out[start + i] = complex_value{c * e[i], s * e[i]};
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -24,10 +42,8 @@ extern "C" void *vec_exp(const void *data, int16_t type, int32_t length, int32_t
                          int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return map_each<complex_value, complex_value>(data, length, out_length, out_type,
-                                                      complex_exp);
-    return map_each<double, double>(data, length, out_length, out_type,
-                                    [](double x) { return std::exp(x); });
+        return complex_exp(data, length, out_length, out_type);
+    return map_with(data, length, out_length, out_type, kernels().exp);
 }
 
 // The result type is settled before the one allocation, at its final size:

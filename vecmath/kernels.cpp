@@ -227,8 +227,11 @@ extern const kernel_table table = {
     .log10_real = log10_real,
     .decibel_real = decibel_real,
     // Elementary functions, correctly rounded (elementary/).
+    .exp = exp_array,
     .log = log_array,
     .log10 = log10_array,
+    .sinh = sinh_array,
+    .cosh = cosh_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

@@ -39,8 +39,11 @@ struct kernel_table {
     bool (*log10_real)(const double *in, double *out, int32_t n);
     bool (*decibel_real)(const double *in, double *out, int32_t n);
     // Elementary functions, correctly rounded (elementary/).
+    kernel<double, double> exp;
     kernel<double, double> log;
     kernel<double, double> log10;
+    kernel<double, double> sinh;
+    kernel<double, double> cosh;
 };
 
 // The levels of levels.def, in its order (the narrowest first).

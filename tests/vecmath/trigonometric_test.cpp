@@ -21,9 +21,15 @@ using testinputs::inf;
 using testinputs::nan;
 using testinputs::pi;
 
-const double sinh_1 = 1.1752011936438014;
-const double cosh_1 = 1.5430806348152437;
-const double sinh_half_pi = 2.3012989023072947;
+// sinh and cosh correctly rounded (MPFR's values): what the library gives.
+const double sinh_1 = 0x1.2cd9fc44eb982p+0;
+const double cosh_1 = 0x1.8b07551d9f55p+0;
+const double sinh_2 = 0x1.d03cf63b6e19fp+1; // the platform's is one ulp above
+const double cosh_2 = 0x1.e18fa0df2d9bcp+1;
+const double sinh_half_pi = 0x1.2690f661dd82p+1; // of the double nearest pi/2
+const double cosh_half_pi = 0x1.412cc2a8d4e9ep+1;
+const double sinh_radians_of_19 = 0x1.59d4445468cd1p-2;
+const double cosh_radians_of_19 = 0x1.0e3489970bb82p+0;
 const double cos_half_pi = 6.123233995736766e-17; // cosine of the double nearest pi/2
 const double sin_pi = 1.2246467991473532e-16;     // sine of the double nearest pi
 const double radians_of_19 = 0.3316125578789226;  // (19 * pi) / 180, product first
@@ -39,9 +45,9 @@ const op_case radian_cases[] = {
     {"cos of 1+0i flips the sine's sign", vec_cos, VT_COMPLEX, {1, 0}, VT_COMPLEX, {std::cos(at_run_time(1.0)), -0.0}},
     {"sin of -0-0i", vec_sin, VT_COMPLEX, {-0.0, -0.0}, VT_COMPLEX, {-0.0, -0.0}},
     {"sin of 1+2i is two products", vec_sin, VT_COMPLEX, {1, 2}, VT_COMPLEX,
-     {std::sin(at_run_time(1.0)) * std::cosh(at_run_time(2.0)), std::cos(at_run_time(1.0)) * std::sinh(at_run_time(2.0))}},
+     {std::sin(at_run_time(1.0)) * cosh_2, std::cos(at_run_time(1.0)) * sinh_2}},
     {"cos of 1+2i is two products", vec_cos, VT_COMPLEX, {1, 2}, VT_COMPLEX,
-     {std::cos(at_run_time(1.0)) * std::cosh(at_run_time(2.0)), -std::sin(at_run_time(1.0)) * std::sinh(at_run_time(2.0))}},
+     {std::cos(at_run_time(1.0)) * cosh_2, -std::sin(at_run_time(1.0)) * sinh_2}},
     {"infinite im times a zero sine is NaN", vec_sin, VT_COMPLEX, {0, inf}, VT_COMPLEX, {nan, inf}},
     {"NaN and infinite re", vec_cos, VT_COMPLEX, {nan, 0, inf, 1}, VT_COMPLEX, {nan, nan, nan, nan}},
     {"sin of real 90 radians", vec_sin, VT_REAL, {90.0}, VT_REAL, {0.8939966636005579}},
@@ -60,7 +66,7 @@ const op_case degree_cases[] = {
     {"degrees keep -0 and NaN", vec_sin, VT_REAL, {-0.0, nan}, VT_REAL, {-0.0, nan}, true},
     {"the imaginary part is converted too", vec_sin, VT_COMPLEX, {0, 90}, VT_COMPLEX, {0.0, sinh_half_pi}, true},
     {"cos with both parts converted", vec_cos, VT_COMPLEX, {90, 19}, VT_COMPLEX,
-     {cos_half_pi * std::cosh(at_run_time(radians_of_19)), -1.0 * std::sinh(at_run_time(radians_of_19))}, true},
+     {cos_half_pi * cosh_radians_of_19, -1.0 * sinh_radians_of_19}, true},
     {"code 0 in degrees", vec_sin, 0, {90.0}, VT_REAL, {1.0}, true},
 };
 // clang-format on
@@ -77,7 +83,7 @@ TEST_F(TrigSetting, AnyNonZeroByteMeansDegrees)
     for (int value : {2, 128, 255}) {
         angles_in_degrees = static_cast<uint8_t>(value);
         const std::vector<double> s = testops::results_of(vec_sin, VT_COMPLEX, right_angle);
-        EXPECT_TRUE(testbits::same_bits(s[0], std::cosh(at_run_time(1.5707963267948966)))) << value;
+        EXPECT_TRUE(testbits::same_bits(s[0], cosh_half_pi)) << value;
         EXPECT_TRUE(testbits::same_bits(s[1], cos_half_pi * sinh_half_pi)) << value;
     }
 }

@@ -1,8 +1,10 @@
 # The elementary functions: their vector kernels are compiled per level with
 # the library's other kernels, their accurate scalar forms once.
 set(elementary_kernel_sources
+  elementary/exponential.cpp
   elementary/logarithm_kernels.cpp
 )
 set(elementary_sources
+  elementary/exponential_accurate.cpp
   elementary/logarithm.cpp
 )

@@ -84,20 +84,28 @@ inline vint64 select(vmask mask, vint64 a, vint64 b)
     return mask ? a : b;
 }
 
+// Whether any lane, or every lane, of a mask is set: one test of the lanes'
+// sign bits (a mask lane is all ones or zero).
 inline bool any_of(vmask mask)
 {
-    int64_t some = 0;
-    for (int i = 0; i < lanes; ++i)
-        some |= mask[i];
-    return some != 0;
+#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+    return _mm512_test_epi64_mask((__m512i)mask, (__m512i)mask) != 0;
+#elif defined(__AVX2__) && defined(__FMA__)
+    return _mm256_movemask_pd((__m256d)mask) != 0;
+#else
+    return _mm_movemask_pd((__m128d)mask) != 0;
+#endif
 }
 
 inline bool all_of(vmask mask)
 {
-    int64_t every = -1;
-    for (int i = 0; i < lanes; ++i)
-        every &= mask[i];
-    return every == -1;
+#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+    return _mm512_test_epi64_mask((__m512i)mask, (__m512i)mask) == 0xff;
+#elif defined(__AVX2__) && defined(__FMA__)
+    return _mm256_movemask_pd((__m256d)mask) == 0xf;
+#else
+    return _mm_movemask_pd((__m128d)mask) == 0x3;
+#endif
 }
 
 #if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)

@@ -9,6 +9,8 @@
 
 #include <vecmath/vecmath.h>
 
+#include "mpfr_reference.h"
+
 #include <cmath>
 
 namespace reference {
@@ -17,11 +19,11 @@ namespace {
 // The elementary functions the rules are evaluated with: MPFR's correctly
 // rounded values for those the library computes correctly rounded itself,
 // the platform's for the others.
-double elementary_exp(double x) { return std::exp(x); }
+double elementary_exp(double x) { return elementary_test::correctly_rounded(mpfr_exp, x); }
 double elementary_log(double x) { return elementary_test::correctly_rounded(mpfr_log, x); }
 double elementary_log10(double x) { return elementary_test::correctly_rounded(mpfr_log10, x); }
-double elementary_sinh(double x) { return std::sinh(x); }
-double elementary_cosh(double x) { return std::cosh(x); }
+double elementary_sinh(double x) { return elementary_test::correctly_rounded(mpfr_sinh, x); }
+double elementary_cosh(double x) { return elementary_test::correctly_rounded(mpfr_cosh, x); }
 double elementary_sin(double x) { return std::sin(x); }
 double elementary_cos(double x) { return std::cos(x); }
 double elementary_atan2(double y, double x) { return std::atan2(y, x); }

@@ -1,0 +1,182 @@
+#include "function_checks.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace elementary_test {
+
+using vecmath_detail::kernel_level;
+
+namespace {
+
+uint64_t bits(double x)
+{
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+double from_bits(uint64_t b)
+{
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+std::vector<kernel_level> runnable_levels()
+{
+    std::vector<kernel_level> levels;
+    for (kernel_level level : vecmath_detail::all_kernel_levels)
+        if (vecmath_detail::kernel_level_available(level))
+            levels.push_back(level);
+    return levels;
+}
+
+std::vector<double> run_level(const checked_function &f, kernel_level level,
+                              const std::vector<double> &inputs)
+{
+    std::vector<double> out(inputs.size());
+    (vecmath_detail::kernel_table_of(level).*f.array)(inputs.data(), out.data(),
+                                                       static_cast<int32_t>(inputs.size()));
+    return out;
+}
+
+std::vector<double> run_accurate(const checked_function &f, const std::vector<double> &inputs)
+{
+    std::vector<double> out(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i)
+        out[i] = f.accurate(inputs[i]);
+    return out;
+}
+
+// Results of the same inputs from two forms: the same bits (NaN: any NaN).
+::testing::AssertionResult same_results(const std::vector<double> &inputs,
+                                        const std::vector<double> &want,
+                                        const std::vector<double> &got)
+{
+    size_t differences = 0;
+    std::string first;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (std::isnan(want[i]) ? std::isnan(got[i]) : bits(want[i]) == bits(got[i]))
+            continue;
+        if (++differences <= 5) {
+            char line[160];
+            std::snprintf(line, sizeof line, "\n  x = %a: got %a, want %a", inputs[i], got[i],
+                          want[i]);
+            first += line;
+        }
+    }
+    if (differences == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences << " of " << inputs.size()
+                                         << " results differ:" << first;
+}
+
+// Every level against MPFR: the first level's results against MPFR, each
+// further level's against the first's, bit for bit.
+void check_levels(const checked_function &f, const std::vector<double> &inputs,
+                  const char *what)
+{
+    std::vector<double> first;
+    for (kernel_level level : runnable_levels()) {
+        const std::vector<double> got = run_level(f, level, inputs);
+        if (first.empty()) {
+            EXPECT_TRUE(matches_mpfr(f.reference, inputs, got))
+                << f.name << "_array, " << what << ", level "
+                << vecmath_detail::kernel_level_name(level);
+            first = got;
+        } else {
+            EXPECT_TRUE(same_results(inputs, first, got))
+                << f.name << "_array, " << what << ", level "
+                << vecmath_detail::kernel_level_name(level) << " against the first level";
+        }
+    }
+}
+
+} // namespace
+
+size_t random_count()
+{
+    const char *given = std::getenv("VECMATH_ELEMENTARY_COUNT");
+    return given != nullptr ? std::strtoull(given, nullptr, 0) : 1000000;
+}
+
+void check_special_cases(const checked_function &f, const std::vector<special_case> &table)
+{
+    std::vector<double> inputs;
+    for (const special_case &c : table)
+        inputs.push_back(from_bits(c.input));
+    for (const special_case &c : table) {
+        const double x = from_bits(c.input);
+        if (!std::isnan(x))
+            EXPECT_EQ(bits(correctly_rounded(f.reference, x)), c.result)
+                << "the table row itself, " << f.name << "(" << x << "): " << c.why;
+    }
+    std::vector<std::pair<std::string, std::vector<double>>> forms;
+    forms.emplace_back(std::string("accurate_") + f.name, run_accurate(f, inputs));
+    for (kernel_level level : runnable_levels())
+        forms.emplace_back(std::string(f.name) + "_array at " +
+                               vecmath_detail::kernel_level_name(level),
+                           run_level(f, level, inputs));
+    for (const auto &[form, got] : forms)
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(bits(got[i]), table[i].result)
+                << form << "(" << inputs[i] << "), 0x" << std::hex << table[i].input << ": "
+                << table[i].why << "; got " << got[i];
+}
+
+void check_hard_cases(const checked_function &f)
+{
+    const std::vector<double> inputs = hard_cases(f.name);
+    ASSERT_FALSE(inputs.empty());
+    EXPECT_TRUE(matches_mpfr(f.reference, inputs, run_accurate(f, inputs)))
+        << "accurate_" << f.name << ", hard cases";
+    check_levels(f, inputs, "hard cases");
+}
+
+void check_random_inputs(const checked_function &f, const std::vector<input_range> &ranges)
+{
+    const size_t count = random_count();
+    const uint64_t seeds[] = {0x5eed0fe1e3e47a12u, run_seed()};
+    for (const input_range &range : ranges) {
+        const size_t part = static_cast<size_t>(static_cast<double>(count) * range.share / 2);
+        for (uint64_t seed : seeds) {
+            const std::vector<double> inputs = range.make(seed, part);
+            check_levels(f, inputs, range.what);
+            const std::vector<double> sample(inputs.begin(), inputs.begin() + part / 10);
+            EXPECT_TRUE(matches_mpfr(f.reference, sample, run_accurate(f, sample)))
+                << "accurate_" << f.name << ", " << range.what << ", seed 0x" << std::hex
+                << seed;
+        }
+    }
+}
+
+void check_short_lengths(const checked_function &f, const std::vector<double> &pool)
+{
+    constexpr double guard = -1234.5;
+    for (kernel_level level : runnable_levels()) {
+        for (int32_t n = 0; n <= 17; ++n) {
+            std::vector<double> in(static_cast<size_t>(n)), out(static_cast<size_t>(n) + 8, guard);
+            for (int32_t i = 0; i < n; ++i)
+                in[static_cast<size_t>(i)] = pool[static_cast<size_t>(i * 7 + n) % pool.size()];
+            (vecmath_detail::kernel_table_of(level).*f.array)(in.data(), out.data(), n);
+            for (int32_t i = 0; i < n; ++i) {
+                const double want = f.accurate(in[static_cast<size_t>(i)]);
+                const double got = out[static_cast<size_t>(i)];
+                EXPECT_TRUE(std::isnan(want) ? std::isnan(got) : bits(want) == bits(got))
+                    << f.name << "_array at " << vecmath_detail::kernel_level_name(level)
+                    << ", n = " << n << ", element " << i << " (" << in[static_cast<size_t>(i)]
+                    << "): got " << got << ", want " << want;
+            }
+            for (size_t i = static_cast<size_t>(n); i < out.size(); ++i)
+                EXPECT_EQ(bits(out[i]), bits(guard))
+                    << f.name << "_array at " << vecmath_detail::kernel_level_name(level)
+                    << " wrote past n = " << n;
+        }
+    }
+}
+
+} // namespace elementary_test

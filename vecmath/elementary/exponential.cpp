@@ -1,0 +1,251 @@
+// The vector kernels of exp, sinh and cosh, compiled once per level
+// (levels.def): a fast path over whole vectors with a proved error bound, a
+// rounding test per lane, and accurate_<f> (exponential_accurate.cpp) for
+// the lanes the test is not sure of, for special values and for the edges of
+// the range. Default rounding mode, no flush-to-zero.
+//
+// exp: x = n ln2/128 + r, |r| <= 0.00271, with r as a double-double; then
+//   e^x = 2^(n >> 7) * 2^((n & 127)/128) * e^r, the power of two from a table
+//   of double-doubles (exp_tables.h), e^r - 1 - r = r^2 (1/2 + r/6 + ... +
+//   r^4/720). Relative error below 2^-68.1 before the final scaling by a
+//   power of two, exact for normal results; subnormal results are rounded
+//   on their own grid before the scaling. The fast path takes x <= 709.7;
+//   past the overflow and underflow thresholds the result is inf or 0.
+// cosh: (e^|x| + e^-|x|) / 2 from two such evaluations; sinh: the same with
+//   a difference for |x| >= 1/8, below it x + x^3 (1/6 + x^2/120 + ... +
+//   x^10/13!) in double-double arithmetic. Absolute error below
+//   2^-68 (e^|x| + e^-|x|) / 2, and below 2^-69.8 |x| for the series.
+//
+// The bounds, the slack the rounding test needs, and why every step named
+// exact is exact are in docs/elementary/exponential.md. The FMA levels fuse
+// some products into sums (fewer roundings, within the same bounds), so the
+// lanes a level sends to the accurate path may differ; the results do not.
+#include "double_double.h"
+#include "elementary.h"
+#include "exp_tables.h"
+#include "lanes.h"
+
+#include <cmath>
+
+#ifndef VECMATH_KERNEL_NAMESPACE
+#error "exponential.cpp is compiled with -DVECMATH_KERNEL_NAMESPACE=level_<name>"
+#endif
+
+namespace vecmath_detail {
+namespace VECMATH_KERNEL_NAMESPACE {
+namespace {
+
+using vdouble_double = double_double<vdouble>;
+
+// a * b + c: fused where the level has it (one rounding instead of two, so
+// every bound of the analysis, which counts both, still holds).
+template <class T> inline T multiply_add(T a, T b, T c)
+{
+    if constexpr (has_fma)
+        return fused_multiply_add(a, b, c);
+    else
+        return a * b + c;
+}
+
+// e^x = 2^k (value.hi + value.lo) (within 2^-68.1 relative), value.hi in
+// [0.99, 2) and |value.lo| <= 2^-53 value.hi; for |x| <= 709.7 (|n| < 2^18).
+struct exp_parts {
+    vdouble_double value;
+    vint64 k;
+};
+
+inline exp_parts exp_of(vdouble x)
+{
+    using namespace exp_tables;
+    // n = x 128/ln2 rounded to an integer: adding 1.5 2^52 leaves no fraction bits.
+    constexpr double shifter = 0x1.8p52;
+    const vdouble shifted = x * inverse_step + shifter;
+    const vdouble n = shifted - shifter;
+    // (In unsigned arithmetic: for an input outside the range the difference
+    // is meaningless, and must not overflow.)
+    const vint64 n_bits =
+        (vint64)((vuint64)bits_of(shifted) - (vuint64)bits_of(broadcast(shifter)));
+
+    // r = x - n ln2/128 = rh + rl (within 2^-113): n * step_1 is exact and so
+    // is its difference from x (Sterbenz); two_prod and two_sum are exact.
+    const vdouble t = x - n * step_1;
+    const vdouble_double n_step_2 = two_prod(n, broadcast(step_2));
+    const vdouble_double r = two_sum(t, -n_step_2.hi);
+    const vdouble rh = r.hi;
+    const vdouble rl = (r.lo - n_step_2.lo) - n * step_3;
+
+    // e^r - 1 - rh = rh^2 q(rh) + rl (1 + rh), to 2^-69.4: the part below
+    // 2^-18 that one rounding per step keeps accurate enough.
+    const vdouble c6 = broadcast(exp_c6), c5 = broadcast(exp_c5), c4 = broadcast(exp_c4),
+                  c3 = broadcast(exp_c3), c2 = broadcast(0.5);
+    const vdouble q =
+        multiply_add(rh, multiply_add(rh, multiply_add(rh, multiply_add(rh, c6, c5), c4), c3), c2);
+    const vdouble small = multiply_add(rh * rh, q, multiply_add(rh, rl, rl));
+
+    // 2^(j/128) e^r = th + th rh + [the low parts + tl rh + th small]: the
+    // first two exactly as head + main, the rest summed smallest first.
+    const vint64 j = n_bits & 127;
+    const vdouble th = gather(power_hi, j);
+    const vdouble tl = gather(power_lo, j);
+    const vdouble_double main = two_prod(th, rh);
+    const vdouble_double head = fast_two_sum(th, main.hi);
+    const vdouble low = multiply_add(th, small, (head.lo + main.lo) + multiply_add(tl, rh, tl));
+    return {fast_two_sum(head.hi, low), n_bits >> 7};
+}
+
+// 2^k for -1022 <= k <= 1023.
+inline vdouble power_of_two(vint64 k)
+{
+    return double_of_bits((vint64)(((vuint64)k + 1023) << 52)); // unsigned: k may be garbage
+}
+
+inline vdouble magnitude(vdouble x)
+{
+    return double_of_bits(bits_of(x) & INT64_MAX);
+}
+
+inline vdouble with_sign_of(vdouble magnitude, vdouble x)
+{
+    return double_of_bits(bits_of(magnitude) | (bits_of(x) & INT64_MIN));
+}
+
+// The least doubles whose correctly rounded exp, sinh or cosh is infinite,
+// and the greatest whose exp is 0 (checked against MPFR by the tests).
+constexpr double exp_overflows = 0x1.62e42fefa39fp+9;
+constexpr double exp_underflows = -0x1.74910d52d3052p+9;
+constexpr double hyperbolic_overflows = 0x1.633ce8fb9f87ep+9;
+
+vdouble fast_exp(vdouble x, vmask &sure)
+{
+    const exp_parts e = exp_of(x);
+    const vdouble hi = e.value.hi, lo = e.value.lo;
+    vmask tested;
+    vdouble result = round_if_sure(hi, lo, hi * 0x1p-68, tested) * power_of_two(e.k);
+    const vmask normal_results = (x >= -708.0) & (x <= 709.7); // NaN fails both
+    sure = tested & normal_results;
+    if (all_of(normal_results))
+        return result;
+
+    // A result below 2^-1022 is rounded on the subnormal grid, 2^-1074: in
+    // units of 2^k that is the grid of doubles near c = 2^(-1022-k) (c > hi),
+    // so c + hi + lo is tested instead, and c taken off again (exactly).
+    const vmask subnormal = (x > exp_underflows) & (x < -708.0) &
+                            ((e.k < -1022) | ((e.k == -1022) & (hi < 1.0)));
+    if (any_of(subnormal)) {
+        const vdouble c = power_of_two(-1022 - e.k);
+        const vdouble_double shifted = fast_two_sum(c, hi);
+        vmask subnormal_sure;
+        const vdouble rounded = round_if_sure(shifted.hi, shifted.lo + lo,
+                                              hi * 0x1p-68 + c * 0x1p-100, subnormal_sure);
+        const vdouble tiny = ((rounded - c) * power_of_two(e.k + 100)) * 0x1p-100;
+        result = select(subnormal, tiny, result);
+        sure = select(subnormal, subnormal_sure, sure);
+    }
+    // Between -708 and exp_underflows, the other lanes' results are normal.
+    sure |= tested & (x > exp_underflows) & (x < -708.0) & ~subnormal;
+
+    const vmask overflow = x >= exp_overflows, underflow = x <= exp_underflows;
+    sure |= overflow | underflow;
+    return select(overflow, broadcast(HUGE_VAL), select(underflow, vdouble{}, result));
+}
+
+// e^a / 2 and e^-a / 2 as double-doubles (the exp_of results scaled exactly),
+// for 0 <= a <= 709.7. Past a = 38, e^-a / 2 < 2^-109 cosh a is left out, so
+// its scale never leaves the normal range.
+struct half_exponentials {
+    vdouble up_hi, up_lo, down_hi, down_lo;
+};
+
+inline half_exponentials halves_of(vdouble a)
+{
+    const exp_parts up = exp_of(a);
+    const exp_parts down = exp_of(-a);
+    const vdouble up_scale = power_of_two(up.k - 1);
+    const vdouble down_scale = select(a <= 38.0, power_of_two(down.k - 1), vdouble{});
+    return {up.value.hi * up_scale, up.value.lo * up_scale, down.value.hi * down_scale,
+            down.value.lo * down_scale};
+}
+
+vdouble fast_cosh(vdouble x, vmask &sure)
+{
+    const vdouble a = magnitude(x);
+    const half_exponentials h = halves_of(a);
+    const vdouble_double head = two_sum(h.up_hi, h.down_hi);
+    const vdouble_double sum = fast_two_sum(head.hi, head.lo + (h.up_lo + h.down_lo));
+    const vdouble rounded =
+        round_if_sure(sum.hi, sum.lo, (h.up_hi + h.down_hi) * 0x1p-68, sure);
+    const vmask overflow = a >= hyperbolic_overflows;
+    sure = (sure & (a <= 709.7)) | overflow;
+    return select(overflow, broadcast(HUGE_VAL), rounded);
+}
+
+// x + x^3 (1/6 + x^2/120 + ... + x^10/13!) for 2^-26 <= x < 1/8, as hi + lo.
+inline vdouble_double sinh_series(vdouble x)
+{
+    using namespace exp_tables;
+    const vdouble_double square = two_prod(x, x);
+    const vdouble s = square.hi;
+    const vdouble tail =
+        s * multiply_add(s,
+                         multiply_add(s,
+                                      multiply_add(s, multiply_add(s, broadcast(sinh_c13),
+                                                                   broadcast(sinh_c11)),
+                                                   broadcast(sinh_c9)),
+                                      broadcast(sinh_c7)),
+                         broadcast(sinh_c5));
+    const vdouble_double u0 = fast_two_sum(broadcast(sinh_c3_hi), tail);
+    const vdouble u_lo = u0.lo + sinh_c3_lo;
+    const vdouble_double v0 = two_prod(square.hi, u0.hi);
+    const vdouble v_lo = v0.lo + (square.hi * u_lo + square.lo * u0.hi);
+    const vdouble_double w0 = two_prod(x, v0.hi);
+    const vdouble w_lo = w0.lo + x * v_lo;
+    const vdouble_double head = fast_two_sum(x, w0.hi);
+    return fast_two_sum(head.hi, head.lo + w_lo);
+}
+
+vdouble fast_sinh(vdouble x, vmask &sure)
+{
+    const vdouble a = magnitude(x);
+    const vmask tiny = a < 0x1p-26; // sinh rounds to x itself
+    const vmask series = a < 0.125;
+    vdouble result = x;
+    vmask series_sure = tiny, exp_sure = vmask{};
+    if (any_of(series & ~tiny)) {
+        const vdouble_double s = sinh_series(a);
+        const vdouble rounded = round_if_sure(s.hi, s.lo, s.hi * 0x1p-69, series_sure);
+        series_sure = (series_sure & series) | tiny;
+        result = select(series & ~tiny, rounded, result);
+    }
+    if (!all_of(series)) {
+        const half_exponentials h = halves_of(a);
+        const vdouble_double head = fast_two_sum(h.up_hi, -h.down_hi);
+        const vdouble_double diff = fast_two_sum(head.hi, head.lo + (h.up_lo - h.down_lo));
+        const vdouble rounded =
+            round_if_sure(diff.hi, diff.lo, (h.up_hi + h.down_hi) * 0x1p-68, exp_sure);
+        const vmask overflow = a >= hyperbolic_overflows;
+        exp_sure = (exp_sure & ~series & (a <= 709.7)) | overflow;
+        result = select(series, result, select(overflow, broadcast(HUGE_VAL), rounded));
+    }
+    sure = series_sure | exp_sure;
+    return with_sign_of(result, x);
+}
+
+} // namespace
+
+void exp_array(const double *in, double *out, int32_t n)
+{
+    each_lane(in, out, n, fast_exp, accurate_exp, 0.0);
+}
+
+void sinh_array(const double *in, double *out, int32_t n)
+{
+    each_lane(in, out, n, fast_sinh, accurate_sinh, 0.0);
+}
+
+void cosh_array(const double *in, double *out, int32_t n)
+{
+    each_lane(in, out, n, fast_cosh, accurate_cosh, 0.0);
+}
+
+} // namespace VECMATH_KERNEL_NAMESPACE
+} // namespace vecmath_detail
