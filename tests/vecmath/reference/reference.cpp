@@ -9,7 +9,6 @@
 
 #include <vecmath/vecmath.h>
 
-#include "mpfr_reference.h"
 
 #include <cmath>
 
