@@ -11,11 +11,13 @@ extern "C" {
 
 /*
  * Writes the index of the text file `name` (which must end in ".txt") to the
- * same name ending in ".idx", replacing any earlier index. Returns true when
- * the index is complete on disk. On failure one line went to standard error
- * (the ".txt" message, or the name and the system's description of the
- * error, as perror writes it) and no index from this run is left behind,
- * except when the index itself could not be opened.
+ * same name ending in ".idx", replacing whatever stood there. The index is
+ * written to a temporary file beside it and renamed into place once
+ * complete. Returns true when the index is in place. On failure one line
+ * went to standard error (the ".txt" message, or the name and the system's
+ * description of the error, as perror writes it); once the text was open,
+ * the temporary file and any index under the name have been removed before
+ * that line was written.
  */
 bool index_text_file(const char *name);
 

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,50 @@ using testfiles::exists;
 using testfiles::read_file;
 using testfiles::write_file;
 
+// The program starts with the signals it handles at their default action,
+// whatever the test runner left them at, and with an alarm that survives
+// exec: a run that would never return dies of SIGALRM and fails its test.
+void exec_indexer(const std::vector<std::string> &args)
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM})
+        signal(sig, SIG_DFL);
+    alarm(120);
+    std::vector<char *> argv = {const_cast<char *>(TOPICINDEXER)};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TOPICINDEXER, argv.data());
+    _exit(127);
+}
+
 testchild::outcome run_indexer(const std::vector<std::string> &names)
 {
-    return testchild::run_program(TOPICINDEXER, names);
+    return testchild::run([&] { exec_indexer(names); });
+}
+
+// The program under `sh -c`, for a limit or umask set first: `setup` is
+// shell text, and the names follow it.
+testchild::outcome run_indexer_after(const std::string &setup, const std::vector<std::string> &names)
+{
+    std::vector<std::string> args = {"-c", setup + " && exec \"$0\" \"$@\"", TOPICINDEXER};
+    args.insert(args.end(), names.begin(), names.end());
+    return testchild::run_program("/bin/sh", args);
+}
+
+// The names in the working folder of temporary index files, which no run
+// may leave behind.
+std::vector<std::string> temporaries()
+{
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+bool is_regular_file(const std::filesystem::path &name)
+{
+    return std::filesystem::symlink_status(name).type() == std::filesystem::file_type::regular;
 }
 
 // Every run ends with status 0 and writes nothing to standard output.
@@ -191,19 +234,124 @@ TEST_F(Indexer, ReadErrorLeavesNoIndex)
     EXPECT_FALSE(exists("x.idx"));
 }
 
-// Writing the index fails (the device is full): reported for the index
-// name, the torn index removed, and the run goes on.
+// Writing the index fails (here at a file size limit; the fault checks also
+// fill a small disk): reported for the index name, no index left (the stale
+// one goes too), the text untouched, and the run goes on.
 TEST_F(Indexer, FailedWriteRemovesTheIndex)
 {
-    write_file("x.txt", "SUBJECT: one\nSUBJECT: two\n");
-    std::filesystem::create_symlink("/dev/full", "x.idx");
+    std::string text;
+    for (int i = 0; i < 1000; i++)
+        text += "SUBJECT: topic\n";
+    write_file("x.txt", text);
+    write_file("x.idx", record("stale", 0));
     write_file("y.txt", "SUBJECT: y\n");
-    const testchild::outcome end = run_indexer({"y.txt", "x.txt"});
+    // 16 blocks (of 512 or 1024 bytes) hold y's index but not x's 68,000 bytes.
+    const testchild::outcome end = run_indexer_after("ulimit -f 16", {"y.txt", "x.txt"});
     expect_clean_end(end);
-    EXPECT_EQ(end.err, "x.idx: No space left on device\n");
+    EXPECT_EQ(end.err, "x.idx: File too large\n");
     EXPECT_FALSE(exists("x.idx"));
-    EXPECT_EQ(read_file("x.txt"), "SUBJECT: one\nSUBJECT: two\n");
+    EXPECT_EQ(read_file("x.txt"), text);
     EXPECT_EQ(read_file("y.idx"), record("y", 0));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// Whatever the index name holds is replaced by the new index, never written
+// through: a link to the text must not empty it, a link elsewhere must not
+// reach out of the folder.
+struct link_case {
+    const char *what;
+    std::function<void()> make; // puts something at a.idx
+    const char *kept;           // a file that must keep its bytes, or null
+};
+
+std::ostream &operator<<(std::ostream &os, const link_case &c) { return os << c.what; }
+
+class IndexName : public Indexer, public ::testing::WithParamInterface<link_case> {};
+
+const char precious[] = "SUBJECT: precious\nbody\n";
+
+TEST_P(IndexName, IsReplacedNotWrittenThrough)
+{
+    const link_case &c = GetParam();
+    write_file("a.txt", precious);
+    std::filesystem::create_directory("elsewhere");
+    write_file("elsewhere/file", "not an index\n");
+    c.make();
+    const testchild::outcome end = run_indexer({"a.txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "");
+    EXPECT_TRUE(is_regular_file("a.idx"));
+    EXPECT_EQ(read_file("a.idx"), record("precious", 0));
+    EXPECT_EQ(read_file("a.txt"), precious);
+    EXPECT_EQ(read_file("elsewhere/file"), "not an index\n");
+    if (c.kept != nullptr)
+        EXPECT_TRUE(is_regular_file(c.kept)) << c.kept;
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// clang-format off
+const link_case link_cases[] = {
+    {"symlink to the text", [] { std::filesystem::create_symlink("a.txt", "a.idx"); }, "a.txt"},
+    {"hard link to the text", [] { std::filesystem::create_hard_link("a.txt", "a.idx"); }, "a.txt"},
+    {"symlink to a file elsewhere", [] { std::filesystem::create_symlink("elsewhere/file", "a.idx"); },
+     "elsewhere/file"},
+    {"symlink to a full device", [] { std::filesystem::create_symlink("/dev/full", "a.idx"); }, nullptr},
+    {"dangling symlink", [] { std::filesystem::create_symlink("nowhere/a.idx", "a.idx"); }, nullptr},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Links, IndexName, ::testing::ValuesIn(link_cases));
+
+// The new index takes the permission bits of the regular file it replaces,
+// or those the umask gives a new file; never the 0600 of a bare temporary
+// file, nor the bits of what a link points to.
+TEST_F(Indexer, IndexPermissions)
+{
+    struct {
+        const char *what;
+        const char *umask;
+        std::function<void()> make;
+        unsigned want;
+    } const cases[] = {
+        {"new, umask 022", "022", [] {}, 0644},
+        {"new, umask 077", "077", [] {}, 0600},
+        {"new, umask 002", "002", [] {}, 0664},
+        {"replacing 0640", "022",
+         [] {
+             write_file("a.idx", "old");
+             chmod("a.idx", 0640);
+         },
+         0640},
+        {"replacing read-only 0444", "077",
+         [] {
+             write_file("a.idx", "old");
+             chmod("a.idx", 0444);
+         },
+         0444},
+        {"replacing a symlink to a 0600 file", "027",
+         [] {
+             write_file("elsewhere", "x");
+             chmod("elsewhere", 0600);
+             std::filesystem::create_symlink("elsewhere", "a.idx");
+         },
+         0640},
+    };
+    for (const auto &c : cases) {
+        std::error_code ignored;
+        std::filesystem::remove("a.idx", ignored);
+        std::filesystem::remove("elsewhere", ignored);
+        write_file("a.txt", "SUBJECT: p\n");
+        c.make();
+        const testchild::outcome end = run_indexer_after(std::string("umask ") + c.umask, {"a.txt"});
+        expect_clean_end(end);
+        EXPECT_EQ(end.err, "") << c.what;
+        struct stat st {};
+        ASSERT_EQ(lstat("a.idx", &st), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, c.want) << c.what;
+        EXPECT_EQ(read_file("a.idx"), record("p", 0)) << c.what;
+    }
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 // A name longer than any fixed buffer: nested folders and a long file name.
@@ -220,6 +368,19 @@ TEST_F(Indexer, LongName)
     expect_clean_end(end);
     EXPECT_EQ(end.err, "");
     EXPECT_EQ(read_file(dir / (std::string(200, 'n') + ".idx")), record("deep", 0));
+}
+
+// The temporary file beside the index must not make a name too long that
+// the index name itself fits: a file name of the longest length (255 here).
+TEST_F(Indexer, LongestFileName)
+{
+    const std::string stem(255 - 4, 'm');
+    write_file(stem + ".txt", "SUBJECT: longest\n");
+    const testchild::outcome end = run_indexer({stem + ".txt"});
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "");
+    EXPECT_EQ(read_file(stem + ".idx"), record("longest", 0));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 // Every stream is closed as soon as its name is done.
