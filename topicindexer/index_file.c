@@ -14,7 +14,7 @@
  * index or the new one, never a part, and whatever the name held (a link to
  * the text, say) is replaced rather than written through.
  */
-#define _POSIX_C_SOURCE 200809L /* mkstemp, fchmod, lstat */
+#define _POSIX_C_SOURCE 200809L /* mkstemp, fchmod, lstat, O_CLOEXEC */
 
 #include "index_file.h"
 
@@ -22,6 +22,7 @@
 #include "topic_record.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -306,9 +307,22 @@ static int publish(const char *index_name)
 /* Writes the index of an open text to a new temporary file, complete and
    closed. On failure the temporary and the index name are removed and the
    failure is reported. */
-static int write_temporary(FILE *text, const char *name, const char *index_name, unsigned char *buffer,
-                           size_t capacity)
+static int write_temporary(FILE *text, const struct stat *opened, const char *name, const char *index_name,
+                           unsigned char *buffer, size_t capacity)
 {
+    /* Only a regular file has an end to read to: a FIFO or a device may
+       never give one. A directory has the system's words for it. */
+    if (!S_ISREG(opened->st_mode)) {
+        withdraw(index_name);
+        if (S_ISDIR(opened->st_mode)) {
+            errno = EISDIR;
+            perror(name);
+        } else {
+            fprintf(stderr, "%s is not a regular file\n", name);
+        }
+        return 0;
+    }
+
     static struct index_writer writer; /* too large for some stacks */
     struct index_writer *w = &writer;
     w->used = 0;
@@ -350,15 +364,36 @@ static int write_temporary(FILE *text, const char *name, const char *index_name,
     return 0;
 }
 
+/* Opens the text for reading without waiting: opening a FIFO for reading
+   waits for a writer, which may never come. Notes in `opened` what the file
+   is. Returns null after reporting the failure. */
+static FILE *open_text(const char *name, struct stat *opened)
+{
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        perror(name);
+        return NULL;
+    }
+    FILE *text = NULL;
+    int flags;
+    if (fstat(fd, opened) == 0 && (flags = fcntl(fd, F_GETFL)) != -1 &&
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1)
+        text = fdopen(fd, "r");
+    if (text == NULL) {
+        perror(name);
+        (void)close(fd); /* failing already, and nothing was read */
+    }
+    return text;
+}
+
 bool index_text_file_buffered(const char *name, unsigned char *buffer, size_t capacity)
 {
     /* Opened before the name is examined: a name that can be neither opened
        nor indexed draws the system's report. */
-    FILE *text = fopen(name, "r");
-    if (text == NULL) {
-        perror(name);
+    struct stat opened;
+    FILE *text = open_text(name, &opened);
+    if (text == NULL)
         return false;
-    }
     char *index_name = NULL;
     int ok = 0;
     if (!ends_in_txt(name)) {
@@ -367,7 +402,7 @@ bool index_text_file_buffered(const char *name, unsigned char *buffer, size_t ca
         perror(name);
     } else {
         setvbuf(text, NULL, _IONBF, 0); /* reads go straight into buffer */
-        ok = write_temporary(text, name, index_name, buffer, capacity);
+        ok = write_temporary(text, &opened, name, index_name, buffer, capacity);
     }
     /* Closed before the index is put in place: the text is read to its end
        and a failure here is a failure to read it. */

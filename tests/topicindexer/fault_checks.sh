@@ -57,8 +57,10 @@ check_valgrind() {
   mkdir dir.txt
   printf 'SUBJECT: full\n' >full.txt && ln -s /dev/full full.idx # replaced, not written through
   printf 'SUBJECT: c\n' >c.txt && mkdir c.idx                    # cannot be replaced
+  mkfifo fifo.txt                                               # not read
+  printf 'SUBJECT: f\n' >f.txt && mkfifo f.idx                   # replaced
   printf 'x\n' >notes.TXT
-  names+=(big.txt dir.txt full.txt c.txt notes.TXT missing.txt)
+  names+=(big.txt dir.txt full.txt c.txt fifo.txt f.txt notes.TXT missing.txt)
   # A write that fails: an index of 27,200 bytes past a file size limit of
   # 16 blocks (valgrind's own log stays empty, so the limit does not touch it).
   for _ in $(seq 400); do echo "SUBJECT: topic"; done >many.txt

@@ -8,9 +8,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,11 +28,11 @@ using testfiles::write_file;
 // The program starts with the signals it handles at their default action,
 // whatever the test runner left them at, and with an alarm that survives
 // exec: a run that would never return dies of SIGALRM and fails its test.
-void exec_indexer(const std::vector<std::string> &args)
+void exec_indexer(const std::vector<std::string> &args, unsigned seconds = 120)
 {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM})
         signal(sig, SIG_DFL);
-    alarm(120);
+    alarm(seconds);
     std::vector<char *> argv = {const_cast<char *>(TOPICINDEXER)};
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -38,9 +41,9 @@ void exec_indexer(const std::vector<std::string> &args)
     _exit(127);
 }
 
-testchild::outcome run_indexer(const std::vector<std::string> &names)
+testchild::outcome run_indexer(const std::vector<std::string> &names, unsigned seconds = 120)
 {
-    return testchild::run([&] { exec_indexer(names); });
+    return testchild::run([&] { exec_indexer(names, seconds); });
 }
 
 // The program under `sh -c`, for a limit or umask set first: `setup` is
@@ -232,6 +235,39 @@ TEST_F(Indexer, ReadErrorLeavesNoIndex)
     expect_clean_end(end);
     EXPECT_EQ(end.err, "x.txt: Is a directory\n");
     EXPECT_FALSE(exists("x.idx"));
+}
+
+// Only a regular file is read: a FIFO would hold the run until a writer
+// came, a device may never end. Each such text is one line and no index
+// (an earlier one goes), and nothing waits: a FIFO at the index name is
+// replaced like any other file. The run has 10 seconds before its alarm.
+TEST_F(Indexer, TextsThatAreNotRegularFiles)
+{
+    ASSERT_EQ(mkfifo("notes.fifo", 0644), 0);
+    ASSERT_EQ(mkfifo("f.txt", 0644), 0);
+    write_file("f.idx", record("stale", 0));
+    std::filesystem::create_symlink("/dev/null", "dev.txt");
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "sock.txt");
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(close(sock), 0);
+    write_file("ok.txt", "SUBJECT: ok\n");
+    ASSERT_EQ(mkfifo("ok.idx", 0644), 0);
+
+    const testchild::outcome end = run_indexer({"ok.txt", "sock.txt", "dev.txt", "f.txt", "notes.fifo"}, 10);
+    expect_clean_end(end);
+    EXPECT_EQ(end.err, "notes.fifo does not end in .txt\n"
+                       "f.txt is not a regular file\n"
+                       "dev.txt is not a regular file\n"
+                       "sock.txt: No such device or address\n"); // a socket cannot be opened
+    for (const char *name : {"notes.idx", "f.idx", "dev.idx", "sock.idx"})
+        EXPECT_FALSE(exists(name)) << name;
+    EXPECT_TRUE(is_regular_file("ok.idx"));
+    EXPECT_EQ(read_file("ok.idx"), record("ok", 0));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 // Writing the index fails (here at a file size limit; the fault checks also
