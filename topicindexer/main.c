@@ -14,6 +14,9 @@ int main(int argc, char *argv[])
        and removes the partial index, instead of killing the program with an
        index torn mid-record. */
     signal(SIGXFSZ, SIG_IGN);
+    /* A report to a closed pipe then fails with EPIPE and the run goes on:
+       the other names still get their indexes. */
+    signal(SIGPIPE, SIG_IGN);
     for (int i = argc - 1; i >= 1; i--)
         (void)index_text_file(argv[i]);
     return 0;

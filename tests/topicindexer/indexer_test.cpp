@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -28,31 +29,74 @@ using testfiles::write_file;
 // The program starts with the signals it handles at their default action,
 // whatever the test runner left them at, and with an alarm that survives
 // exec: a run that would never return dies of SIGALRM and fails its test.
-void exec_indexer(const std::vector<std::string> &args, unsigned seconds = 120)
+// With a `setup` (shell text: a limit or umask), it runs under `sh -c`.
+[[noreturn]] void exec_indexer(const std::vector<std::string> &names, const std::string &setup = "",
+                               unsigned seconds = 120)
 {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM})
         signal(sig, SIG_DFL);
     alarm(seconds);
-    std::vector<char *> argv = {const_cast<char *>(TOPICINDEXER)};
+    std::vector<std::string> args = {TOPICINDEXER};
+    if (!setup.empty())
+        args = {"/bin/sh", "-c", setup + " && exec \"$0\" \"$@\"", TOPICINDEXER};
+    args.insert(args.end(), names.begin(), names.end());
+    std::vector<char *> argv;
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    execv(TOPICINDEXER, argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
 }
 
 testchild::outcome run_indexer(const std::vector<std::string> &names, unsigned seconds = 120)
 {
-    return testchild::run([&] { exec_indexer(names, seconds); });
+    return testchild::run([&] { exec_indexer(names, "", seconds); });
 }
 
-// The program under `sh -c`, for a limit or umask set first: `setup` is
-// shell text, and the names follow it.
 testchild::outcome run_indexer_after(const std::string &setup, const std::vector<std::string> &names)
 {
-    std::vector<std::string> args = {"-c", setup + " && exec \"$0\" \"$@\"", TOPICINDEXER};
-    args.insert(args.end(), names.begin(), names.end());
-    return testchild::run_program("/bin/sh", args);
+    return testchild::run([&] { exec_indexer(names, setup); });
+}
+
+// A run that the test acts on while it goes, with standard error on err_fd
+// (and standard output on /dev/null).
+pid_t start_indexer(const std::vector<std::string> &names, int err_fd, const std::string &setup = "")
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(err_fd, 2);
+        exec_indexer(names, setup);
+    }
+    return pid;
+}
+
+// Waits for a started run to end; returns its wait status.
+int wait_for(pid_t pid)
+{
+    int wstatus = 0;
+    EXPECT_EQ(waitpid(pid, &wstatus, 0), pid);
+    return wstatus;
+}
+
+// Whether a started run is still going (it is not reaped if it is).
+bool still_running(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// Waits up to `seconds` for a condition, looking every millisecond.
+bool eventually(const std::function<bool()> &holds, double seconds = 20)
+{
+    for (int ms = 0; ms < seconds * 1000; ms++) {
+        if (holds())
+            return true;
+        usleep(1000);
+    }
+    return holds();
 }
 
 // The names in the working folder of temporary index files, which no run
@@ -268,6 +312,55 @@ TEST_F(Indexer, TextsThatAreNotRegularFiles)
     EXPECT_TRUE(is_regular_file("ok.idx"));
     EXPECT_EQ(read_file("ok.idx"), record("ok", 0));
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// A report that cannot be written (standard error is a pipe nobody reads)
+// must not end the run: the other names are indexed and the status is 0.
+TEST_F(Indexer, ClosedStandardError)
+{
+    write_file("ok.txt", "SUBJECT: ok\n");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(close(fds[0]), 0);
+    const testchild::outcome end = testchild::run([&] {
+        dup2(fds[1], 2);
+        exec_indexer({"ok.txt", "w.txt"}); // w.txt, reported first, does not exist
+    });
+    ASSERT_EQ(close(fds[1]), 0);
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.status;
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(read_file("ok.idx"), record("ok", 0));
+}
+
+// The clean-up of a failed name comes before its report: while the report
+// waits on a full pipe, neither the partial index nor the stale one is
+// there, and a run ended then leaves nothing either.
+TEST_F(Indexer, CleanUpBeforeTheReport)
+{
+    std::string text;
+    for (int i = 0; i < 1000; i++)
+        text += "SUBJECT: topic\n";
+    write_file("x.txt", text);
+    write_file("x.idx", record("stale", 0));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string chunk(4096, 'f');
+    while (write(fds[1], chunk.data(), chunk.size()) > 0) {
+    }
+    ASSERT_EQ(fcntl(fds[1], F_SETFL, 0), 0); // full: the next write waits
+
+    const pid_t pid = start_indexer({"x.txt"}, fds[1], "ulimit -f 16");
+    const bool cleaned = eventually([] { return !exists("x.idx") && temporaries().empty(); }, 10);
+    EXPECT_TRUE(cleaned) << "index or temporary still there while the report waits";
+    EXPECT_TRUE(still_running(pid)) << "the report should be waiting on the pipe";
+    kill(pid, SIGTERM);
+    const int wstatus = wait_for(pid);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGTERM) << "wait status " << wstatus;
+    EXPECT_FALSE(exists("x.idx"));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_EQ(close(fds[0]), 0);
+    EXPECT_EQ(close(fds[1]), 0);
 }
 
 // Writing the index fails (here at a file size limit; the fault checks also
