@@ -24,6 +24,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -51,9 +52,9 @@ static const char index_suffix[] = ".idx";
 static const char temporary_suffix[] = ".tmp-XXXXXX";
 
 /* The temporary file of the index being written: the index name, ".tmp-"
-   and six random characters. */
+   and six random characters. Kept where a signal handler can reach it. */
 static char temporary[PATH_MAX];
-static int temporary_exists;
+static volatile sig_atomic_t temporary_exists;
 
 /* The text file being read: its unread bytes are data[start..end). */
 struct text_reader {
@@ -241,13 +242,35 @@ static mode_t index_mode(const char *index_name)
     return 0666 & ~mask;
 }
 
+/* While the temporary file is made, renamed or removed, signals wait: a
+   handler run then could remove a name that is not yet, or no longer, this
+   run's file, or miss one that is. */
+static void hold_signals(sigset_t *held)
+{
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, held);
+}
+
+static void release_signals(const sigset_t *held)
+{
+    sigprocmask(SIG_SETMASK, held, NULL);
+}
+
+void index_remove_temporary(void)
+{
+    if (temporary_exists)
+        (void)unlink(temporary); /* a failure leaves a name that says what it is */
+}
+
 /* Removes this run's temporary file, if there is one; never another file. */
 static void discard_temporary(void)
 {
-    if (temporary_exists) {
-        (void)unlink(temporary); /* a failure leaves a name that says what it is */
-        temporary_exists = 0;
-    }
+    sigset_t held;
+    hold_signals(&held);
+    index_remove_temporary();
+    temporary_exists = 0;
+    release_signals(&held);
 }
 
 /* Creates the temporary file beside the index, made anew (O_EXCL, by
@@ -267,12 +290,15 @@ static int create_temporary(const char *index_name)
         return -1;
     }
     const mode_t mode = index_mode(index_name);
+    sigset_t held;
+    hold_signals(&held);
     memcpy(temporary, index_name, folder + kept);
     memcpy(temporary + folder + kept, temporary_suffix, sizeof temporary_suffix);
     const int fd = mkstemp(temporary);
+    temporary_exists = fd >= 0;
+    release_signals(&held);
     if (fd < 0)
         return -1;
-    temporary_exists = 1;
     if (fchmod(fd, mode) != 0) { /* mkstemp makes it 0600 */
         const int error = errno;
         (void)close(fd); /* failing already; nothing was written */
@@ -298,10 +324,13 @@ static void withdraw(const char *index_name)
 /* Puts the complete, closed temporary in place of the index name. */
 static int publish(const char *index_name)
 {
-    if (rename(temporary, index_name) != 0)
-        return 0;
-    temporary_exists = 0;
-    return 1;
+    sigset_t held;
+    hold_signals(&held);
+    const int moved = rename(temporary, index_name) == 0;
+    if (moved)
+        temporary_exists = 0;
+    release_signals(&held);
+    return moved;
 }
 
 /* Writes the index of an open text to a new temporary file, complete and

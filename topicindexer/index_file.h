@@ -21,6 +21,10 @@ extern "C" {
  */
 bool index_text_file(const char *name);
 
+/* Removes the temporary file of the index being written, if there is one.
+   Async-signal-safe: for a handler of a signal that ends the program. */
+void index_remove_temporary(void);
+
 /* The smallest read buffer index_text_file_buffered accepts. */
 enum { INDEX_MIN_BUFFER = 1024 };
 

@@ -363,6 +363,64 @@ TEST_F(Indexer, CleanUpBeforeTheReport)
     EXPECT_EQ(close(fds[1]), 0);
 }
 
+// A text that takes long to read: a topic line, then a hole of 256 GiB
+// (zero bytes, read fast and stored in no blocks). Its run is ended long
+// before it could get through.
+void write_endless_text(const char *name)
+{
+    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "SUBJECT: long\n", 14), 14);
+    ASSERT_EQ(ftruncate(fd, off_t{256} << 30), 0);
+    ASSERT_EQ(close(fd), 0);
+}
+
+// Interrupt, termination and hangup in the middle of an index: the run
+// removes its temporary file and ends by the same signal; the earlier index
+// stays as it was. SIGKILL cannot be caught: the temporary it leaves says
+// what it is. A hangup the program was started to ignore (nohup) stays
+// ignored: a later SIGTERM is what ends it.
+TEST_F(Indexer, EndingSignals)
+{
+    const bool have_shm = access("/dev/shm", W_OK) == 0;
+    testfiles::temp_folder sparse(have_shm ? "/dev/shm" : testfiles::temp_folder::default_parent());
+    write_endless_text("huge.txt");
+    struct {
+        const char *what;
+        std::vector<int> sent;
+        const char *setup;
+        int ends_by;
+        bool temporary_left;
+    } const cases[] = {
+        {"SIGINT", {SIGINT}, "", SIGINT, false},
+        {"SIGTERM", {SIGTERM}, "", SIGTERM, false},
+        {"SIGHUP", {SIGHUP}, "", SIGHUP, false},
+        {"SIGKILL", {SIGKILL}, "", SIGKILL, true},
+        {"SIGHUP ignored, then SIGTERM", {SIGHUP, SIGTERM}, "trap '' HUP", SIGTERM, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string &name : temporaries())
+            std::filesystem::remove(name);
+        write_file("huge.idx", record("earlier", 0));
+        const pid_t pid = start_indexer({"huge.txt"}, 2, c.setup);
+        EXPECT_TRUE(eventually([] { return !temporaries().empty(); })) << "no temporary file appeared";
+        for (int sig : c.sent)
+            kill(pid, sig);
+        const int wstatus = wait_for(pid);
+        EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == c.ends_by) << "wait status " << wstatus;
+        const std::vector<std::string> left = temporaries();
+        if (c.temporary_left) {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].substr(0, 13), "huge.idx.tmp-");
+            EXPECT_EQ(left[0].size(), 19u);
+        } else {
+            EXPECT_EQ(left, std::vector<std::string>{});
+        }
+        EXPECT_EQ(read_file("huge.idx"), record("earlier", 0));
+    }
+}
+
 // Writing the index fails (here at a file size limit; the fault checks also
 // fill a small disk): reported for the index name, no index left (the stale
 // one goes too), the text untouched, and the run goes on.
