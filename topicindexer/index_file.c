@@ -333,6 +333,18 @@ static int publish(const char *index_name)
     return moved;
 }
 
+/* Whether the text changed while it was read: its size or modification
+   time is not what it was when it was opened, or it ended before that size.
+   Returns -1 with errno set when that cannot be told. */
+static int text_changed(FILE *text, const struct stat *opened, uint64_t read_to)
+{
+    struct stat now;
+    if (fstat(fileno(text), &now) != 0)
+        return -1;
+    return read_to != (uint64_t)opened->st_size || now.st_size != opened->st_size ||
+           now.st_mtim.tv_sec != opened->st_mtim.tv_sec || now.st_mtim.tv_nsec != opened->st_mtim.tv_nsec;
+}
+
 /* Writes the index of an open text to a new temporary file, complete and
    closed. On failure the temporary and the index name are removed and the
    failure is reported. */
@@ -364,11 +376,18 @@ static int write_temporary(FILE *text, const struct stat *opened, const char *na
 
     struct text_reader r = {text, buffer, capacity, 0, 0, 0, 0};
     const char *failed = NULL; /* the name a failure is reported for */
+    int changed = 0;           /* records may point past the text's end */
     switch (scan_text(&r, w)) {
-    case SCAN_DONE:
-        if (!flush_records(w))
+    case SCAN_DONE: {
+        const int moved = text_changed(text, opened, r.position);
+        if (moved < 0)
+            failed = name;
+        else if (moved)
+            changed = 1;
+        else if (!flush_records(w))
             failed = index_name;
         break;
+    }
     case SCAN_READ_FAILED:
         failed = name;
         break;
@@ -381,15 +400,19 @@ static int write_temporary(FILE *text, const struct stat *opened, const char *na
         break;
     }
     int error = errno;
-    if (close(w->fd) != 0 && failed == NULL) {
+    if (close(w->fd) != 0 && failed == NULL && !changed) {
         error = errno;
         failed = index_name;
     }
-    if (failed == NULL)
+    if (failed == NULL && !changed)
         return 1;
     withdraw(index_name);
-    errno = error;
-    perror(failed);
+    if (failed == NULL) {
+        fprintf(stderr, "%s changed while it was read\n", name);
+    } else {
+        errno = error;
+        perror(failed);
+    }
     return 0;
 }
 
