@@ -421,6 +421,70 @@ TEST_F(Indexer, EndingSignals)
     }
 }
 
+// Runs on the same text at the same time: the run that ends last decides
+// what is left, its complete index or, when it fails, none. Here a run
+// fails (at a file size limit, at its first write) while another is in the
+// middle of the same index: the failing one removes the earlier index and
+// its own temporary file, not the other's, and the other then puts its
+// complete index in place. The text is 2,000 topic lines before a hole
+// that ends at 4 GiB, so the first run is still reading when the second
+// has failed.
+TEST_F(Indexer, ConcurrentRunsFailingFirst)
+{
+    const bool have_shm = access("/dev/shm", W_OK) == 0;
+    testfiles::temp_folder sparse(have_shm ? "/dev/shm" : testfiles::temp_folder::default_parent());
+    std::string topics;
+    for (int i = 0; i < 2000; i++)
+        topics += "SUBJECT: topic " + std::to_string(i) + "\n";
+    write_file("big.txt", topics);
+    ASSERT_EQ(truncate("big.txt", off_t{4} << 30), 0);
+    write_file("big.idx", record("earlier", 0));
+
+    write_file("first.err", "");
+    const int err_fd = open("first.err", O_WRONLY);
+    ASSERT_GE(err_fd, 0);
+    const pid_t first = start_indexer({"big.txt"}, err_fd);
+    ASSERT_EQ(close(err_fd), 0);
+    // Begun: a temporary file, or (written in place) the earlier index gone.
+    EXPECT_TRUE(eventually([] { return !temporaries().empty() || read_file("big.idx") != record("earlier", 0); }));
+    const std::vector<std::string> first_temporary = temporaries();
+
+    const testchild::outcome second = run_indexer_after("ulimit -f 16", {"big.txt"});
+    expect_clean_end(second);
+    EXPECT_EQ(second.err, "big.idx: File too large\n");
+    EXPECT_FALSE(exists("big.idx"));
+    EXPECT_EQ(temporaries(), first_temporary);
+    EXPECT_TRUE(still_running(first)) << "the first run should end last";
+
+    const int wstatus = wait_for(first);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "wait status " << wstatus;
+    EXPECT_EQ(read_file("first.err"), "");
+    const std::string index = read_file("big.idx");
+    EXPECT_EQ(index.size(), 2000u * 68);
+    EXPECT_TRUE(index == indexmodel::expected_index(topics)); // 136,000 bytes: not printed
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// Runs that all succeed, started together: however they interleave, each
+// has a temporary file of its own, and what is left is one complete index.
+TEST_F(Indexer, ConcurrentRunsSucceeding)
+{
+    const std::string text = indexmodel::random_text(11, 4u << 20);
+    write_file("t.txt", text);
+    const std::string want = indexmodel::expected_index(text);
+    for (int round = 0; round < 5; round++) {
+        std::vector<pid_t> runs;
+        for (int i = 0; i < 4; i++)
+            runs.push_back(start_indexer({"t.txt"}, 2));
+        for (pid_t pid : runs) {
+            const int wstatus = wait_for(pid);
+            EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "wait status " << wstatus;
+        }
+        ASSERT_TRUE(read_file("t.idx") == want) << "round " << round;
+        ASSERT_EQ(temporaries(), std::vector<std::string>{}) << "round " << round;
+    }
+}
+
 // Writing the index fails (here at a file size limit; the fault checks also
 // fill a small disk): reported for the index name, no index left (the stale
 // one goes too), the text untouched, and the run goes on.
