@@ -379,10 +379,10 @@ static int write_temporary(FILE *text, const struct stat *opened, const char *na
     int changed = 0;           /* records may point past the text's end */
     switch (scan_text(&r, w)) {
     case SCAN_DONE: {
-        const int moved = text_changed(text, opened, r.position);
-        if (moved < 0)
+        const int differs = text_changed(text, opened, r.position);
+        if (differs < 0)
             failed = name;
-        else if (moved)
+        else if (differs)
             changed = 1;
         else if (!flush_records(w))
             failed = index_name;

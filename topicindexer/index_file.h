@@ -14,10 +14,12 @@ extern "C" {
  * same name ending in ".idx", replacing whatever stood there. The index is
  * written to a temporary file beside it and renamed into place once
  * complete. Returns true when the index is in place. On failure one line
- * went to standard error (the ".txt" message, or the name and the system's
- * description of the error, as perror writes it); once the text was open,
- * the temporary file and any index under the name have been removed before
- * that line was written.
+ * went to standard error: the name and the system's description of the
+ * error, as perror writes it, or the name and one of the program's own
+ * words (it does not end in .txt, is not a regular file, changed while it
+ * was read). When the text was open and its name ended in ".txt", the
+ * temporary file and any index under the name were removed before that
+ * line was written.
  */
 bool index_text_file(const char *name);
 
