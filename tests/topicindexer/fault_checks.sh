@@ -13,7 +13,8 @@ source_dir=$(pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/topicindexer-faults-XXXXXX")
 chmod 755 "$work" # the unprivileged user must reach the program and its files
-trap 'rm -rf "$work"' EXIT
+shm_work= # a folder on tmpfs for the sparse texts, removed at exit too
+trap 'rm -rf "$work" ${shm_work:+"$shm_work"}' EXIT
 cp "$build/topicindexer/topicindexer" "$work/topicindexer"
 indexer="$work/topicindexer"
 
@@ -154,7 +155,7 @@ check_dangling() {
 # ends of sparse files; holes read fast on tmpfs.
 check_past_2gib() {
   local where="$work"
-  [ -w /dev/shm ] && where=$(mktemp -d /dev/shm/topicindexer-faults-XXXXXX)
+  [ -w /dev/shm ] && where=$(mktemp -d /dev/shm/topicindexer-faults-XXXXXX) && shm_work=$where
   cd "$where"
   truncate -s $(((1 << 31) - 2)) edge.txt && printf '\nSUBJECT: edge' >>edge.txt
   truncate -s $(((1 << 31) - 1)) over.txt && printf '\nSUBJECT: x' >>over.txt
