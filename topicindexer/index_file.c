@@ -8,17 +8,36 @@
  * with 'S' cannot hold a topic piece and are passed over 256 bytes at a time,
  * with the widest vector instructions the processor has (block_pass.h);
  * every other piece is cut out exactly with memchr.
+ *
+ * The index is written to a new temporary file beside it and renamed over
+ * the index name once complete and closed, so a reader sees the earlier
+ * index or the new one, never a part, and whatever the name held (a link to
+ * the text, say) is replaced rather than written through.
  */
+#define _POSIX_C_SOURCE 200809L /* mkstemp, fchmod, lstat, O_CLOEXEC */
+
 #include "index_file.h"
 
 #include "block_pass.h"
 #include "topic_record.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef PATH_MAX
+#define PATH_MAX 4096
+#endif
+#ifndef NAME_MAX
+#define NAME_MAX 255
+#endif
 
 enum {
     PIECE_MAX = 511,   /* characters a line read takes at most */
@@ -30,6 +49,12 @@ enum {
 static const char topic_prefix[] = "SUBJECT: ";
 static const char text_suffix[] = ".txt";
 static const char index_suffix[] = ".idx";
+static const char temporary_suffix[] = ".tmp-XXXXXX";
+
+/* The temporary file of the index being written: the index name, ".tmp-"
+   and six random characters. Kept where a signal handler can reach it. */
+static char temporary[PATH_MAX];
+static volatile sig_atomic_t temporary_exists;
 
 /* The text file being read: its unread bytes are data[start..end). */
 struct text_reader {
@@ -43,7 +68,7 @@ struct text_reader {
 
 /* Index records waiting to be written. */
 struct index_writer {
-    FILE *file;
+    int fd;
     size_t used;
     unsigned char records[RECORDS_PER_WRITE * TOPIC_RECORD_SIZE];
 };
@@ -120,11 +145,30 @@ static size_t subject_length(const unsigned char *text, size_t n)
     return zero != NULL ? (size_t)(zero - text) : n;
 }
 
+/* Writes all of p[0..n): a short write is followed by the rest, so that a
+   full disk shows as an error. Returns 0 with errno set on failure. */
+static int write_all(int fd, const unsigned char *p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = write(fd, p, n);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = ENOSPC; /* nothing written and no error: no room */
+            return 0;
+        }
+        p += done;
+        n -= (size_t)done;
+    }
+    return 1;
+}
+
 static int flush_records(struct index_writer *w)
 {
     const size_t n = w->used;
     w->used = 0;
-    return fwrite(w->records, 1, n, w->file) == n;
+    return write_all(w->fd, w->records, n);
 }
 
 static int add_record(struct index_writer *w, const unsigned char *text, size_t n, int32_t offset)
@@ -185,74 +229,246 @@ static int ends_in_txt(const char *name)
     return dot != NULL && strcmp(dot, text_suffix) == 0;
 }
 
-/* Writes the index of an open text file; reports any failure and removes the
-   incomplete index. */
-static int write_index(FILE *text, const char *name, unsigned char *buffer, size_t capacity)
+/* The permission bits the index gets: those of the regular file it
+   replaces, else those of a file newly made under the umask. A link or any
+   other kind of file at the index name lends nothing. */
+static mode_t index_mode(const char *index_name)
 {
-    char *index_name = index_name_of(name);
-    if (index_name == NULL) {
-        perror(name);
+    struct stat old;
+    if (lstat(index_name, &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 0777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+/* While the temporary file is made, renamed or removed, signals wait: a
+   handler run then could remove a name that is not yet, or no longer, this
+   run's file, or miss one that is. */
+static void hold_signals(sigset_t *held)
+{
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, held);
+}
+
+static void release_signals(const sigset_t *held)
+{
+    sigprocmask(SIG_SETMASK, held, NULL);
+}
+
+void index_remove_temporary(void)
+{
+    if (temporary_exists)
+        (void)unlink(temporary); /* a failure leaves a name that says what it is */
+}
+
+/* Removes this run's temporary file, if there is one; never another file. */
+static void discard_temporary(void)
+{
+    sigset_t held;
+    hold_signals(&held);
+    index_remove_temporary();
+    temporary_exists = 0;
+    release_signals(&held);
+}
+
+/* Creates the temporary file beside the index, made anew (O_EXCL, by
+   mkstemp) so that no existing file is written through. Its name is the
+   index name and ".tmp-XXXXXX", with the index's own file name cut short
+   where the whole would pass the longest file name. Returns its descriptor,
+   or -1 with errno set. */
+static int create_temporary(const char *index_name)
+{
+    const char *slash = strrchr(index_name, '/');
+    const size_t folder = slash != NULL ? (size_t)(slash + 1 - index_name) : 0;
+    size_t kept = strlen(index_name) - folder;
+    if (kept + strlen(temporary_suffix) > NAME_MAX)
+        kept = NAME_MAX - strlen(temporary_suffix);
+    if (folder + kept + sizeof temporary_suffix > sizeof temporary) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const mode_t mode = index_mode(index_name);
+    sigset_t held;
+    hold_signals(&held);
+    memcpy(temporary, index_name, folder + kept);
+    memcpy(temporary + folder + kept, temporary_suffix, sizeof temporary_suffix);
+    const int fd = mkstemp(temporary);
+    temporary_exists = fd >= 0;
+    release_signals(&held);
+    if (fd < 0)
+        return -1;
+    if (fchmod(fd, mode) != 0) { /* mkstemp makes it 0600 */
+        const int error = errno;
+        (void)close(fd); /* failing already; nothing was written */
+        discard_temporary();
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+/* Gives up the index of a name that failed: removes this run's temporary
+   and whatever index the name holds, so that no reader takes an index for a
+   text that could not be indexed. Done before the failure is reported, so a
+   report that cannot be written loses nothing. Keeps errno for the report. */
+static void withdraw(const char *index_name)
+{
+    const int error = errno;
+    discard_temporary();
+    (void)unlink(index_name); /* nothing there, or nothing this run may remove */
+    errno = error;
+}
+
+/* Puts the complete, closed temporary in place of the index name. */
+static int publish(const char *index_name)
+{
+    sigset_t held;
+    hold_signals(&held);
+    const int moved = rename(temporary, index_name) == 0;
+    if (moved)
+        temporary_exists = 0;
+    release_signals(&held);
+    return moved;
+}
+
+/* Whether the text changed while it was read: its size or modification
+   time is not what it was when it was opened, or it ended before that size.
+   Returns -1 with errno set when that cannot be told. */
+static int text_changed(FILE *text, const struct stat *opened, uint64_t read_to)
+{
+    struct stat now;
+    if (fstat(fileno(text), &now) != 0)
+        return -1;
+    return read_to != (uint64_t)opened->st_size || now.st_size != opened->st_size ||
+           now.st_mtim.tv_sec != opened->st_mtim.tv_sec || now.st_mtim.tv_nsec != opened->st_mtim.tv_nsec;
+}
+
+/* Writes the index of an open text to a new temporary file, complete and
+   closed. On failure the temporary and the index name are removed and the
+   failure is reported. */
+static int write_temporary(FILE *text, const struct stat *opened, const char *name, const char *index_name,
+                           unsigned char *buffer, size_t capacity)
+{
+    /* Only a regular file has an end to read to: a FIFO or a device may
+       never give one. A directory has the system's words for it. */
+    if (!S_ISREG(opened->st_mode)) {
+        withdraw(index_name);
+        if (S_ISDIR(opened->st_mode)) {
+            errno = EISDIR;
+            perror(name);
+        } else {
+            fprintf(stderr, "%s is not a regular file\n", name);
+        }
         return 0;
     }
+
     static struct index_writer writer; /* too large for some stacks */
     struct index_writer *w = &writer;
     w->used = 0;
-    w->file = fopen(index_name, "wb");
-    if (w->file == NULL) {
+    w->fd = create_temporary(index_name);
+    if (w->fd < 0) {
+        withdraw(index_name);
         perror(index_name);
-        free(index_name);
         return 0;
     }
-    /* Records are gathered in the writer; stdio need not copy them again. */
-    setvbuf(w->file, NULL, _IONBF, 0);
 
     struct text_reader r = {text, buffer, capacity, 0, 0, 0, 0};
-    int ok = 0;
+    const char *failed = NULL; /* the name a failure is reported for */
+    int changed = 0;           /* records may point past the text's end */
     switch (scan_text(&r, w)) {
-    case SCAN_DONE:
-        if (!flush_records(w))
-            perror(index_name);
-        else
-            ok = 1;
+    case SCAN_DONE: {
+        const int differs = text_changed(text, opened, r.position);
+        if (differs < 0)
+            failed = name;
+        else if (differs)
+            changed = 1;
+        else if (!flush_records(w))
+            failed = index_name;
         break;
+    }
     case SCAN_READ_FAILED:
-        perror(name);
+        failed = name;
         break;
     case SCAN_WRITE_FAILED:
-        perror(index_name);
+        failed = index_name;
         break;
     case SCAN_TOO_LARGE:
         errno = EFBIG;
-        perror(name);
+        failed = name;
         break;
     }
-    if (fclose(w->file) != 0 && ok) {
-        perror(index_name);
-        ok = 0;
+    int error = errno;
+    if (close(w->fd) != 0 && failed == NULL && !changed) {
+        error = errno;
+        failed = index_name;
     }
-    if (!ok)
-        remove(index_name); /* no reader may meet a partial index */
-    free(index_name);
-    return ok;
+    if (failed == NULL && !changed)
+        return 1;
+    withdraw(index_name);
+    if (failed == NULL) {
+        fprintf(stderr, "%s changed while it was read\n", name);
+    } else {
+        errno = error;
+        perror(failed);
+    }
+    return 0;
+}
+
+/* Opens the text for reading without waiting: opening a FIFO for reading
+   waits for a writer, which may never come. Notes in `opened` what the file
+   is. Returns null after reporting the failure. */
+static FILE *open_text(const char *name, struct stat *opened)
+{
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        perror(name);
+        return NULL;
+    }
+    FILE *text = NULL;
+    int flags;
+    if (fstat(fd, opened) == 0 && (flags = fcntl(fd, F_GETFL)) != -1 &&
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1)
+        text = fdopen(fd, "r");
+    if (text == NULL) {
+        perror(name);
+        (void)close(fd); /* failing already, and nothing was read */
+    }
+    return text;
 }
 
 bool index_text_file_buffered(const char *name, unsigned char *buffer, size_t capacity)
 {
     /* Opened before the name is examined: a name that can be neither opened
        nor indexed draws the system's report. */
-    FILE *text = fopen(name, "r");
-    if (text == NULL) {
-        perror(name);
+    struct stat opened;
+    FILE *text = open_text(name, &opened);
+    if (text == NULL)
         return false;
-    }
+    char *index_name = NULL;
     int ok = 0;
     if (!ends_in_txt(name)) {
         fprintf(stderr, "%s does not end in .txt\n", name);
+    } else if ((index_name = index_name_of(name)) == NULL) {
+        perror(name);
     } else {
         setvbuf(text, NULL, _IONBF, 0); /* reads go straight into buffer */
-        ok = write_index(text, name, buffer, capacity);
+        ok = write_temporary(text, &opened, name, index_name, buffer, capacity);
     }
-    fclose(text); /* nothing of the text was changed, so nothing can be lost here */
+    /* Closed before the index is put in place: the text is read to its end
+       and a failure here is a failure to read it. */
+    if (fclose(text) != 0 && ok) {
+        withdraw(index_name);
+        perror(name);
+        ok = 0;
+    }
+    if (ok && !publish(index_name)) {
+        withdraw(index_name);
+        perror(index_name);
+        ok = 0;
+    }
+    free(index_name);
     return ok;
 }
 

@@ -11,13 +11,21 @@ extern "C" {
 
 /*
  * Writes the index of the text file `name` (which must end in ".txt") to the
- * same name ending in ".idx", replacing any earlier index. Returns true when
- * the index is complete on disk. On failure one line went to standard error
- * (the ".txt" message, or the name and the system's description of the
- * error, as perror writes it) and no index from this run is left behind,
- * except when the index itself could not be opened.
+ * same name ending in ".idx", replacing whatever stood there. The index is
+ * written to a temporary file beside it and renamed into place once
+ * complete. Returns true when the index is in place. On failure one line
+ * went to standard error: the name and the system's description of the
+ * error, as perror writes it, or the name and one of the program's own
+ * words (it does not end in .txt, is not a regular file, changed while it
+ * was read). When the text was open and its name ended in ".txt", the
+ * temporary file and any index under the name were removed before that
+ * line was written.
  */
 bool index_text_file(const char *name);
+
+/* Removes the temporary file of the index being written, if there is one.
+   Async-signal-safe: for a handler of a signal that ends the program. */
+void index_remove_temporary(void);
 
 /* The smallest read buffer index_text_file_buffered accepts. */
 enum { INDEX_MIN_BUFFER = 1024 };

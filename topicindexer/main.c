@@ -4,9 +4,38 @@
  * last to the first; a name that fails is reported and the next one taken.
  * The exit status is 0 whatever failed.
  */
+#define _POSIX_C_SOURCE 200809L /* sigaction */
+
 #include "index_file.h"
 
 #include <signal.h>
+
+/* Removes the temporary file of the index being written, then ends the
+   program as the signal would have. */
+static void end_by_signal(int sig)
+{
+    index_remove_temporary();
+    signal(sig, SIG_DFL);
+    raise(sig); /* delivered once this handler returns */
+}
+
+/* Interrupt, termination and hangup leave no temporary file behind. A
+   signal the program was started with ignored (nohup) stays ignored. */
+static void catch_ending_signals(void)
+{
+    static const int ending[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction action;
+    action.sa_handler = end_by_signal;
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < sizeof ending / sizeof ending[0]; i++)
+        sigaddset(&action.sa_mask, ending[i]); /* one clean-up at a time */
+    for (size_t i = 0; i < sizeof ending / sizeof ending[0]; i++) {
+        struct sigaction was;
+        if (sigaction(ending[i], NULL, &was) == 0 && was.sa_handler != SIG_IGN)
+            sigaction(ending[i], &action, NULL);
+    }
+}
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +43,10 @@ int main(int argc, char *argv[])
        and removes the partial index, instead of killing the program with an
        index torn mid-record. */
     signal(SIGXFSZ, SIG_IGN);
+    /* A report to a closed pipe then fails with EPIPE and the run goes on:
+       the other names still get their indexes. */
+    signal(SIGPIPE, SIG_IGN);
+    catch_ending_signals();
     for (int i = argc - 1; i >= 1; i--)
         (void)index_text_file(argv[i]);
     return 0;

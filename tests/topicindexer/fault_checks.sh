@@ -13,7 +13,8 @@ source_dir=$(pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/topicindexer-faults-XXXXXX")
 chmod 755 "$work" # the unprivileged user must reach the program and its files
-trap 'rm -rf "$work"' EXIT
+shm_work= # a folder on tmpfs for the sparse texts, removed at exit too
+trap 'rm -rf "$work" ${shm_work:+"$shm_work"}' EXIT
 cp "$build/topicindexer/topicindexer" "$work/topicindexer"
 indexer="$work/topicindexer"
 
@@ -55,16 +56,25 @@ check_valgrind() {
   # Larger than the read buffer, so refills happen under memcheck too.
   for _ in $(seq 200); do cat "$source_dir"/fuzz/topicindexer/corpus/*; done >big.txt
   mkdir dir.txt
-  printf 'SUBJECT: full\n' >full.txt && ln -s /dev/full full.idx
+  printf 'SUBJECT: full\n' >full.txt && ln -s /dev/full full.idx # replaced, not written through
+  printf 'SUBJECT: c\n' >c.txt && mkdir c.idx                    # cannot be replaced
+  mkfifo fifo.txt                                               # not read
+  printf 'SUBJECT: f\n' >f.txt && mkfifo f.idx                   # replaced
   printf 'x\n' >notes.TXT
-  names+=(big.txt dir.txt full.txt notes.TXT missing.txt)
-  local status=0
+  names+=(big.txt dir.txt full.txt c.txt fifo.txt f.txt notes.TXT missing.txt)
+  # A write that fails: an index of 27,200 bytes past a file size limit of
+  # 16 blocks (valgrind's own log stays empty, so the limit does not touch it).
+  for _ in $(seq 400); do echo "SUBJECT: topic"; done >many.txt
+  local status=0 limited=0
   valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
     --log-file=valgrind.log "$indexer" "${names[@]}" 2>/dev/null || status=$?
-  if [ "$status" = 0 ] && [ ! -s valgrind.log ] && [ -e big.idx ]; then
-    ok "valgrind memcheck: ${#names[@]} names, 0 errors, 0 bytes definitely lost, no uninitialised bytes written"
+  (ulimit -f 16 && exec valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
+    --log-file=valgrind-limited.log "$indexer" many.txt) 2>/dev/null || limited=$?
+  if [ "$status" = 0 ] && [ "$limited" = 0 ] && [ ! -s valgrind.log ] && [ ! -s valgrind-limited.log ] &&
+     [ -e big.idx ] && [ ! -e many.idx ]; then
+    ok "valgrind memcheck: $((${#names[@]} + 1)) names, 0 errors, 0 bytes definitely lost, no uninitialised bytes written"
   else
-    fail "valgrind memcheck (status $status): $(head -5 valgrind.log | tr '\n' ' ')"
+    fail "valgrind memcheck (status $status, $limited): $(cat valgrind.log valgrind-limited.log | head -5 | tr '\n' ' ')"
   fi
 }
 
@@ -123,17 +133,21 @@ check_unprivileged() {
   fi
 }
 
+# A dangling symlink as the text is reported; as the index it is replaced by
+# the index, and nothing is made where it points.
 check_dangling() {
   fresh
   ln -s nowhere.txt dangling.txt
   printf 'SUBJECT: t\n' >t.txt && ln -s /nonexistent/folder/t.idx t.idx
+  printf 'SUBJECT: u\n' >u.txt && ln -s target.idx u.idx
   local status=0 err
-  err=$("$indexer" t.txt dangling.txt 2>&1) || status=$?
-  if [ "$status" = 0 ] && [ "$err" = $'dangling.txt: No such file or directory\nt.idx: No such file or directory' ] &&
-     [ ! -e dangling.idx ]; then
-    ok "dangling symlinks: as text and as index, reported"
+  err=$("$indexer" u.txt t.txt dangling.txt 2>&1) || status=$?
+  if [ "$status" = 0 ] && [ "$err" = "dangling.txt: No such file or directory" ] && [ ! -e dangling.idx ] &&
+     [ ! -L t.idx ] && same_as t.idx record t && [ ! -L u.idx ] && same_as u.idx record u &&
+     [ ! -e target.idx ]; then
+    ok "dangling symlinks: as text reported, as index replaced by the index"
   else
-    fail "dangling symlinks: status $status, said: $err"
+    fail "dangling symlinks: status $status, said: $err, left: $(ls | tr '\n' ' ')"
   fi
 }
 
@@ -141,7 +155,7 @@ check_dangling() {
 # ends of sparse files; holes read fast on tmpfs.
 check_past_2gib() {
   local where="$work"
-  [ -w /dev/shm ] && where=$(mktemp -d /dev/shm/topicindexer-faults-XXXXXX)
+  [ -w /dev/shm ] && where=$(mktemp -d /dev/shm/topicindexer-faults-XXXXXX) && shm_work=$where
   cd "$where"
   truncate -s $(((1 << 31) - 2)) edge.txt && printf '\nSUBJECT: edge' >>edge.txt
   truncate -s $(((1 << 31) - 1)) over.txt && printf '\nSUBJECT: x' >>over.txt
