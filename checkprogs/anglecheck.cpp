@@ -14,8 +14,8 @@ int main()
 
     int32_t result_length;
     int16_t result_type;
-    const double *phase = static_cast<const double *>(
-        vec_phase(input, VT_COMPLEX, 1, &result_length, &result_type));
+    const double *phase =
+        static_cast<const double *>(vec_phase(input, VT_COMPLEX, 1, &result_length, &result_type));
 
     // The bounds are the two doubles next to pi/2, so only pi/2 itself passes;
     // the comparisons are ordered, so a NaN fails.

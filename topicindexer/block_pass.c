@@ -68,7 +68,8 @@ static int block_stop_sse2(const unsigned char *block)
         for (int part = 0; part < BLOCK_SIZE; part += 16) {
             const __m128i here = _mm_loadu_si128((const __m128i *)(const void *)(block + part));
             const __m128i next = _mm_loadu_si128((const __m128i *)(const void *)(block + part + 1));
-            const int bits = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, feed), _mm_cmpeq_epi8(next, s)));
+            const int bits = _mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(here, feed), _mm_cmpeq_epi8(next, s)));
             if (bits != 0)
                 return part + __builtin_ctz((unsigned)bits) + 1;
         }
@@ -98,7 +99,8 @@ __attribute__((target("avx2"))) static int block_stop_avx2(const unsigned char *
     if (has_feed && (!_mm256_testz_si256(esses, esses) || block[BLOCK_SIZE] == 'S')) {
         for (int part = 0; part < BLOCK_SIZE; part += 32) {
             const __m256i here = _mm256_loadu_si256((const __m256i *)(const void *)(block + part));
-            const __m256i next = _mm256_loadu_si256((const __m256i *)(const void *)(block + part + 1));
+            const __m256i next =
+                _mm256_loadu_si256((const __m256i *)(const void *)(block + part + 1));
             const unsigned bits = (unsigned)_mm256_movemask_epi8(
                 _mm256_and_si256(_mm256_cmpeq_epi8(here, feed), _mm256_cmpeq_epi8(next, s)));
             if (bits != 0)
@@ -133,8 +135,10 @@ __attribute__((target("avx512bw"))) static int block_stop_avx512(const unsigned 
     const int has_feed = _mm512_testn_epi8_mask(least_feed, least_feed) != 0;
     if (has_feed && (_mm512_testn_epi8_mask(least_s, least_s) != 0 || block[BLOCK_SIZE] == 'S')) {
         for (int part = 0; part < BLOCK_SIZE; part += 64) {
-            const __mmask64 is_feed = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(block + part), feed);
-            const __mmask64 starts = _mm512_mask_cmpeq_epi8_mask(is_feed, _mm512_loadu_si512(block + part + 1), s);
+            const __mmask64 is_feed =
+                _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(block + part), feed);
+            const __mmask64 starts =
+                _mm512_mask_cmpeq_epi8_mask(is_feed, _mm512_loadu_si512(block + part + 1), s);
             if (starts != 0)
                 return part + __builtin_ctzll(starts) + 1;
         }
@@ -142,7 +146,8 @@ __attribute__((target("avx512bw"))) static int block_stop_avx512(const unsigned 
     return has_feed ? GO_ON : 0;
 }
 
-__attribute__((target("avx512bw"))) static size_t pass_blocks_avx512(const unsigned char *p, size_t n)
+__attribute__((target("avx512bw"))) static size_t pass_blocks_avx512(const unsigned char *p,
+                                                                     size_t n)
 {
     return pass_with(block_stop_avx512, p, n);
 }

@@ -252,10 +252,7 @@ static void hold_signals(sigset_t *held)
     sigprocmask(SIG_BLOCK, &all, held);
 }
 
-static void release_signals(const sigset_t *held)
-{
-    sigprocmask(SIG_SETMASK, held, NULL);
-}
+static void release_signals(const sigset_t *held) { sigprocmask(SIG_SETMASK, held, NULL); }
 
 void index_remove_temporary(void)
 {
@@ -342,14 +339,15 @@ static int text_changed(FILE *text, const struct stat *opened, uint64_t read_to)
     if (fstat(fileno(text), &now) != 0)
         return -1;
     return read_to != (uint64_t)opened->st_size || now.st_size != opened->st_size ||
-           now.st_mtim.tv_sec != opened->st_mtim.tv_sec || now.st_mtim.tv_nsec != opened->st_mtim.tv_nsec;
+           now.st_mtim.tv_sec != opened->st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != opened->st_mtim.tv_nsec;
 }
 
 /* Writes the index of an open text to a new temporary file, complete and
    closed. On failure the temporary and the index name are removed and the
    failure is reported. */
-static int write_temporary(FILE *text, const struct stat *opened, const char *name, const char *index_name,
-                           unsigned char *buffer, size_t capacity)
+static int write_temporary(FILE *text, const struct stat *opened, const char *name,
+                           const char *index_name, unsigned char *buffer, size_t capacity)
 {
     /* Only a regular file has an end to read to: a FIFO or a device may
        never give one. A directory has the system's words for it. */
@@ -388,12 +386,8 @@ static int write_temporary(FILE *text, const struct stat *opened, const char *na
             failed = index_name;
         break;
     }
-    case SCAN_READ_FAILED:
-        failed = name;
-        break;
-    case SCAN_WRITE_FAILED:
-        failed = index_name;
-        break;
+    case SCAN_READ_FAILED: failed = name; break;
+    case SCAN_WRITE_FAILED: failed = index_name; break;
     case SCAN_TOO_LARGE:
         errno = EFBIG;
         failed = name;

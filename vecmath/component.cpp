@@ -19,48 +19,48 @@ double phase_of(complex_value z)
 
 // The element rules of the other five live with their loops in kernels.cpp.
 
-extern "C" void *vec_magnitude(const void *data, int16_t type, int32_t length,
-                               int32_t *out_length, int16_t *out_type)
+extern "C" void *vec_magnitude(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                               int16_t *out_type)
 {
     if (type == VT_REAL)
         return map_with(data, length, out_length, out_type, kernels().magnitude_real);
     return map_with(data, length, out_length, out_type, kernels().magnitude_complex);
 }
 
-extern "C" void *vec_phase(const void *data, int16_t type, int32_t length,
-                           int32_t *out_length, int16_t *out_type)
+extern "C" void *vec_phase(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                           int16_t *out_type)
 {
     if (type == VT_COMPLEX)
         return map_each<complex_value, double>(data, length, out_length, out_type, phase_of);
     return begin_result<double>(length, out_length, out_type);
 }
 
-extern "C" void *vec_times_j(const void *data, int16_t type, int32_t length,
-                             int32_t *out_length, int16_t *out_type)
+extern "C" void *vec_times_j(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                             int16_t *out_type)
 {
     if (type == VT_COMPLEX)
         return map_with(data, length, out_length, out_type, kernels().times_j_complex);
     return map_with(data, length, out_length, out_type, kernels().times_j_real);
 }
 
-extern "C" void *vec_real_part(const void *data, int16_t type, int32_t length,
-                               int32_t *out_length, int16_t *out_type)
+extern "C" void *vec_real_part(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                               int16_t *out_type)
 {
     if (type == VT_COMPLEX)
         return map_with(data, length, out_length, out_type, kernels().real_part_complex);
     return map_with(data, length, out_length, out_type, kernels().copy_real);
 }
 
-extern "C" void *vec_imag_part(const void *data, int16_t type, int32_t length,
-                               int32_t *out_length, int16_t *out_type)
+extern "C" void *vec_imag_part(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                               int16_t *out_type)
 {
     if (type == VT_COMPLEX)
         return map_with(data, length, out_length, out_type, kernels().imag_part_complex);
     return begin_result<double>(length, out_length, out_type);
 }
 
-extern "C" void *vec_positive(const void *data, int16_t type, int32_t length,
-                              int32_t *out_length, int16_t *out_type)
+extern "C" void *vec_positive(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                              int16_t *out_type)
 {
     if (type == VT_COMPLEX)
         return map_with(data, length, out_length, out_type, kernels().positive_complex);

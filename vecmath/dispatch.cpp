@@ -21,11 +21,11 @@ struct level_entry {
 
 // __builtin_cpu_init fills in what __builtin_cpu_supports reads; it is
 // needed here because a caller may run before the runtime's constructors.
-#define VECMATH_LEVEL(name, flags, test) \
-    bool supports_##name()               \
-    {                                    \
-        __builtin_cpu_init();            \
-        return test;                     \
+#define VECMATH_LEVEL(name, flags, test)                                                           \
+    bool supports_##name()                                                                         \
+    {                                                                                              \
+        __builtin_cpu_init();                                                                      \
+        return test;                                                                               \
     }
 #include "levels.def"
 #undef VECMATH_LEVEL
@@ -37,10 +37,7 @@ const level_entry levels[] = {
 #undef VECMATH_LEVEL
 };
 
-const level_entry &entry_of(kernel_level level)
-{
-    return levels[static_cast<int>(level)];
-}
+const level_entry &entry_of(kernel_level level) { return levels[static_cast<int>(level)]; }
 
 const kernel_table *widest_available()
 {
@@ -62,27 +59,17 @@ const kernel_table &kernels()
     if (table == nullptr) {
         // Every racing first call computes the same table; the first store wins.
         const kernel_table *chosen = widest_available();
-        table = active.compare_exchange_strong(table, chosen, std::memory_order_acq_rel)
-                    ? chosen
-                    : table;
+        table = active.compare_exchange_strong(table, chosen, std::memory_order_acq_rel) ? chosen
+                                                                                         : table;
     }
     return *table;
 }
 
-const char *kernel_level_name(kernel_level level)
-{
-    return entry_of(level).name;
-}
+const char *kernel_level_name(kernel_level level) { return entry_of(level).name; }
 
-const kernel_table &kernel_table_of(kernel_level level)
-{
-    return *entry_of(level).table;
-}
+const kernel_table &kernel_table_of(kernel_level level) { return *entry_of(level).table; }
 
-bool kernel_level_available(kernel_level level)
-{
-    return entry_of(level).supported();
-}
+bool kernel_level_available(kernel_level level) { return entry_of(level).supported(); }
 
 void use_kernel_level(kernel_level level)
 {

@@ -21,15 +21,9 @@ namespace {
 
 // -x when x < 0, else x: a select on the sign test, so -0.0 and NaN pass
 // unchanged (fabs would clear their sign bits).
-double real_magnitude(double x)
-{
-    return x < 0 ? -x : x;
-}
+double real_magnitude(double x) { return x < 0 ? -x : x; }
 
-double positive_test(double x)
-{
-    return x > 0 ? 1.0 : 0.0;
-}
+double positive_test(double x) { return x > 0 ? 1.0 : 0.0; }
 
 // x < 0: (0, sqrt(-x)); otherwise (zero of either sign, positive, NaN):
 // (sqrt(x), 0).
@@ -78,10 +72,7 @@ inline void each(const In *__restrict in, Out *__restrict out, int32_t n, Rule r
         out[i] = rule(in[i]);
 }
 
-void magnitude_real(const double *in, double *out, int32_t n)
-{
-    each(in, out, n, real_magnitude);
-}
+void magnitude_real(const double *in, double *out, int32_t n) { each(in, out, n, real_magnitude); }
 
 void magnitude_complex(const complex_value *in, double *out, int32_t n)
 {
@@ -120,10 +111,7 @@ void positive_complex(const complex_value *in, double *out, int32_t n)
     each(in, out, n, [](complex_value z) { return positive_test(z.re); });
 }
 
-void positive_real(const double *in, double *out, int32_t n)
-{
-    each(in, out, n, positive_test);
-}
+void positive_real(const double *in, double *out, int32_t n) { each(in, out, n, positive_test); }
 
 void sqrt_real(const double *in, double *out, int32_t n)
 {

@@ -60,10 +60,8 @@ inline constexpr kernel_level all_kernel_levels[] = {
 };
 
 // kernels.cpp is compiled once per level, into each of these namespaces.
-#define VECMATH_LEVEL(name, flags, supported) \
-    namespace level_##name {                  \
-    extern const kernel_table table;          \
-    }
+#define VECMATH_LEVEL(name, flags, supported)                                                      \
+    namespace level_##name { extern const kernel_table table; }
 #include "levels.def"
 #undef VECMATH_LEVEL
 

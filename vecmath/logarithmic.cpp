@@ -18,9 +18,8 @@ namespace {
 // the level's kernel, then the result elements.
 constexpr int32_t complex_block = 256;
 
-void *complex_logarithm(const char *short_name, kernel<double, double> log_of,
-                        double substitute, const void *data, int32_t length,
-                        int32_t *out_length, int16_t *out_type)
+void *complex_logarithm(const char *short_name, kernel<double, double> log_of, double substitute,
+                        const void *data, int32_t length, int32_t *out_length, int16_t *out_type)
 {
     complex_value *out = begin_result<complex_value>(length, out_length, out_type);
     const complex_value *in = static_cast<const complex_value *>(data);
@@ -38,9 +37,8 @@ void *complex_logarithm(const char *short_name, kernel<double, double> log_of,
         log_of(modulus, logarithm, count);
         for (int32_t i = 0; i < count; ++i) {
             const complex_value z = in[start + i];
-            out[start + i] = modulus[i] == 0
-                                 ? complex_value{substitute, 0.0}
-                                 : complex_value{logarithm[i], std::atan2(z.im, z.re)};
+            out[start + i] = modulus[i] == 0 ? complex_value{substitute, 0.0}
+                                             : complex_value{logarithm[i], std::atan2(z.im, z.re)};
         }
     }
     return out;
@@ -48,8 +46,8 @@ void *complex_logarithm(const char *short_name, kernel<double, double> log_of,
 
 } // namespace
 
-extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length,
-                             int32_t *out_length, int16_t *out_type)
+extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                             int16_t *out_type)
 {
     if (type != VT_COMPLEX)
         return map_with_in_domain<double, double>("db", data, length, out_length, out_type,
@@ -74,8 +72,8 @@ extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length,
     return out;
 }
 
-extern "C" void *vec_log10(const void *data, int16_t type, int32_t length,
-                           int32_t *out_length, int16_t *out_type)
+extern "C" void *vec_log10(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                           int16_t *out_type)
 {
     if (type == VT_COMPLEX)
         return complex_logarithm("log", kernels().log10, -accurate_log10(zero_substitute_base),

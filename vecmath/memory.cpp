@@ -74,10 +74,7 @@ extern "C" void *mem_realloc(void *block, int32_t size)
     return resized;
 }
 
-extern "C" void mem_free(void *block)
-{
-    std::free(block);
-}
+extern "C" void mem_free(void *block) { std::free(block); }
 
 void *vecmath_detail::alloc_result_block(int32_t length, int32_t element_bytes)
 {

@@ -30,14 +30,17 @@ void *alloc_result_block(int32_t length, int32_t element_bytes);
 void report_range_error(const char *short_name);
 
 template <class T> struct result_type_of;
-template <> struct result_type_of<double> { static constexpr int16_t value = VT_REAL; };
-template <> struct result_type_of<complex_value> { static constexpr int16_t value = VT_COMPLEX; };
+template <> struct result_type_of<double> {
+    static constexpr int16_t value = VT_REAL;
+};
+template <> struct result_type_of<complex_value> {
+    static constexpr int16_t value = VT_COMPLEX;
+};
 
 // Obtains the result block of `length` elements of Out, then writes the
 // out-length and out-type; nothing has been computed yet. Every element
 // stays zero until a pass writes it.
-template <class Out>
-Out *begin_result(int32_t length, int32_t *out_length, int16_t *out_type)
+template <class Out> Out *begin_result(int32_t length, int32_t *out_length, int16_t *out_type)
 {
     void *block = alloc_result_block(length, static_cast<int32_t>(sizeof(Out)));
     *out_length = length;
@@ -47,8 +50,7 @@ Out *begin_result(int32_t length, int32_t *out_length, int16_t *out_type)
 
 // One ascending pass: result element i := rule(input element i).
 template <class In, class Out, class Rule>
-void *map_each(const void *data, int32_t length, int32_t *out_length, int16_t *out_type,
-               Rule rule)
+void *map_each(const void *data, int32_t length, int32_t *out_length, int16_t *out_type, Rule rule)
 {
     Out *out = begin_result<Out>(length, out_length, out_type);
     const In *in = static_cast<const In *>(data);
@@ -109,10 +111,7 @@ namespace {
 
 // |z| without scaling: the square of im first, then the square of re added.
 // Overflows to +inf past about 1.34e154 and underflows to 0 below 1.5e-154.
-inline double modulus_of(complex_value z)
-{
-    return std::sqrt(z.im * z.im + z.re * z.re);
-}
+inline double modulus_of(complex_value z) { return std::sqrt(z.im * z.im + z.re * z.re); }
 
 inline constexpr double pi = 3.141592653589793;
 
@@ -121,16 +120,10 @@ inline constexpr double zero_substitute_base = 3.4028234663852886e38; // (2 - 2^
 
 // Radians to degrees: divide by pi first, then multiply by 180 (the factor
 // 180/pi is never formed; it would change the last bit of many angles).
-inline double degrees_from_radians(double r)
-{
-    return (r / pi) * 180.0;
-}
+inline double degrees_from_radians(double r) { return (r / pi) * 180.0; }
 
 // Degrees to radians: multiply by pi first, then divide by 180.
-inline double radians_from_degrees(double v)
-{
-    return (v * pi) / 180.0;
-}
+inline double radians_from_degrees(double v) { return (v * pi) / 180.0; }
 
 } // namespace
 

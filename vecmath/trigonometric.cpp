@@ -12,10 +12,7 @@ using namespace vecmath_detail;
 namespace {
 
 // Read for every element: a change of the setting shows at the next one.
-double angle(double v)
-{
-    return angles_in_degrees != 0 ? radians_from_degrees(v) : v;
-}
+double angle(double v) { return angles_in_degrees != 0 ? radians_from_degrees(v) : v; }
 
 double real_sin(double x) { return std::sin(angle(x)); }
 double real_cos(double x) { return std::cos(angle(x)); }
@@ -25,8 +22,7 @@ double real_cos(double x) { return std::cos(angle(x)); }
 //   sin: (sin a * cosh b, cos a * sinh b)
 //   cos: (cos a * cosh b, (-sin a) * sinh b)
 template <bool is_sine>
-void *complex_sin_or_cos(const void *data, int32_t length, int32_t *out_length,
-                         int16_t *out_type)
+void *complex_sin_or_cos(const void *data, int32_t length, int32_t *out_length, int16_t *out_type)
 {
     complex_value *out = begin_result<complex_value>(length, out_length, out_type);
     const complex_value *in = static_cast<const complex_value *>(data);
@@ -43,9 +39,11 @@ void *complex_sin_or_cos(const void *data, int32_t length, int32_t *out_length,
         k.sinh(b, sinh_b, count);
         for (int32_t i = 0; i < count; ++i) {
             if constexpr (is_sine)
-                out[start + i] = complex_value{std::sin(a[i]) * cosh_b[i], std::cos(a[i]) * sinh_b[i]};
+                out[start + i] =
+                    complex_value{std::sin(a[i]) * cosh_b[i], std::cos(a[i]) * sinh_b[i]};
             else
-                out[start + i] = complex_value{std::cos(a[i]) * cosh_b[i], -std::sin(a[i]) * sinh_b[i]};
+                out[start + i] =
+                    complex_value{std::cos(a[i]) * cosh_b[i], -std::sin(a[i]) * sinh_b[i]};
         }
     }
     return out;

@@ -93,8 +93,7 @@ void time_calls(benchmark::State &state, int width, domain d, Call call, Release
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void register_case(const std::string &name,
-                   std::function<void(benchmark::State &)> body)
+void register_case(const std::string &name, std::function<void(benchmark::State &)> body)
 {
     auto *b = benchmark::RegisterBenchmark(name.c_str(), std::move(body));
     for (int64_t n : sizes)
@@ -111,12 +110,18 @@ struct operation {
 };
 
 const operation operations[] = {
-    {"magnitude", vec_magnitude, domain::any_sign}, {"phase", vec_phase, domain::any_sign},
-    {"times_j", vec_times_j, domain::any_sign},     {"real_part", vec_real_part, domain::any_sign},
-    {"imag_part", vec_imag_part, domain::any_sign}, {"positive", vec_positive, domain::any_sign},
-    {"decibel", vec_decibel, domain::positive},     {"log10", vec_log10, domain::positive},
-    {"ln", vec_ln, domain::positive},               {"exp", vec_exp, domain::any_sign},
-    {"sqrt", vec_sqrt, domain::positive},           {"sin", vec_sin, domain::any_sign},
+    {"magnitude", vec_magnitude, domain::any_sign},
+    {"phase", vec_phase, domain::any_sign},
+    {"times_j", vec_times_j, domain::any_sign},
+    {"real_part", vec_real_part, domain::any_sign},
+    {"imag_part", vec_imag_part, domain::any_sign},
+    {"positive", vec_positive, domain::any_sign},
+    {"decibel", vec_decibel, domain::positive},
+    {"log10", vec_log10, domain::positive},
+    {"ln", vec_ln, domain::positive},
+    {"exp", vec_exp, domain::any_sign},
+    {"sqrt", vec_sqrt, domain::positive},
+    {"sin", vec_sin, domain::any_sign},
     {"cos", vec_cos, domain::any_sign},
 };
 
@@ -181,9 +186,13 @@ void register_libm_loops()
     register_libm<double, double>("decibel", pos, [](double x) { return 20.0 * std::log10(x); });
     register_libm<C, double>("decibel", any, [](C z) { return 20.0 * std::log10(modulus(z)); });
     register_libm<double, double>("log10", pos, [](double x) { return std::log10(x); });
-    register_libm<C, C>("log10", any, [](C z) { return C{std::log10(modulus(z)), std::atan2(z.im, z.re)}; });
+    register_libm<C, C>("log10", any, [](C z) {
+        return C{std::log10(modulus(z)), std::atan2(z.im, z.re)};
+    });
     register_libm<double, double>("ln", pos, [](double x) { return std::log(x); });
-    register_libm<C, C>("ln", any, [](C z) { return C{std::log(modulus(z)), std::atan2(z.im, z.re)}; });
+    register_libm<C, C>("ln", any, [](C z) {
+        return C{std::log(modulus(z)), std::atan2(z.im, z.re)};
+    });
     register_libm<double, double>("exp", any, [](double x) { return std::exp(x); });
     register_libm<C, C>("exp", any, [](C z) {
         const double e = std::exp(z.re);
@@ -207,8 +216,9 @@ enum class block_source { calloc_block, mem_alloc_block, mapped_block };
 template <class In, class Out, class Element>
 void register_floor(const char *source_name, block_source source, Element element)
 {
-    const char *shape = width_of<In>() == 2 ? (width_of<Out>() == 2 ? "complex_to_complex" : "complex_to_real")
-                                            : (width_of<Out>() == 2 ? "real_to_complex" : "real_to_real");
+    const char *shape = width_of<In>() == 2
+                            ? (width_of<Out>() == 2 ? "complex_to_complex" : "complex_to_real")
+                            : (width_of<Out>() == 2 ? "real_to_complex" : "real_to_real");
     register_case(std::string("floor/") + source_name + "/" + shape, [=](benchmark::State &state) {
         const size_t n = static_cast<size_t>(state.range(0));
         std::vector<Out> mapped(source == block_source::mapped_block ? n : 0);
@@ -216,11 +226,12 @@ void register_floor(const char *source_name, block_source source, Element elemen
             state, width_of<In>(), domain::any_sign,
             [&](const double *data, int32_t) {
                 const In *in = reinterpret_cast<const In *>(data);
-                Out *out = source == block_source::calloc_block
-                               ? static_cast<Out *>(std::calloc(n, sizeof(Out)))
-                           : source == block_source::mem_alloc_block
-                               ? static_cast<Out *>(mem_alloc(static_cast<int32_t>(n * sizeof(Out))))
-                               : mapped.data();
+                Out *out =
+                    source == block_source::calloc_block
+                        ? static_cast<Out *>(std::calloc(n, sizeof(Out)))
+                    : source == block_source::mem_alloc_block
+                        ? static_cast<Out *>(mem_alloc(static_cast<int32_t>(n * sizeof(Out))))
+                        : mapped.data();
                 for (size_t i = 0; i < n; ++i)
                     out[i] = element(in[i]);
                 return static_cast<void *>(out);

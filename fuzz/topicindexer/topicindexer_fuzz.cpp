@@ -58,7 +58,8 @@ void check_records(const std::string &text, const std::string &index)
         finding("index size " + std::to_string(index.size()) + " is not a multiple of 68");
     for (std::size_t r = 0; r < index.size(); r += 68) {
         const unsigned char *field = reinterpret_cast<const unsigned char *>(index.data() + r + 64);
-        const uint32_t offset = field[0] | field[1] << 8 | field[2] << 16 | static_cast<uint32_t>(field[3]) << 24;
+        const uint32_t offset =
+            field[0] | field[1] << 8 | field[2] << 16 | static_cast<uint32_t>(field[3]) << 24;
         const std::string at = "record at offset " + std::to_string(offset);
         if (offset >= text.size())
             finding(at + ": past the end of a text of " + std::to_string(text.size()) + " bytes");
@@ -89,8 +90,8 @@ void check_block_pass_levels(const std::string &text)
         const std::size_t want = levels[0].pass(bytes + start, text.size() - start);
         for (std::size_t l = 1; l < count; l++)
             if (levels[l].pass(bytes + start, text.size() - start) != want)
-                finding(std::string("block pass ") + levels[l].name + " differs from " + levels[0].name +
-                        " from position " + std::to_string(start));
+                finding(std::string("block pass ") + levels[l].name + " differs from " +
+                        levels[0].name + " from position " + std::to_string(start));
     }
 }
 

@@ -30,7 +30,7 @@ namespace {
 
 // A stream to write into, read back once closed.
 class memory_output {
-  public:
+public:
     memory_output() : file_(open_memstream(&text_, &size_))
     {
         if (file_ == nullptr)
@@ -46,7 +46,7 @@ class memory_output {
         return std::string(text_, size_);
     }
 
-  private:
+private:
     char *text_ = nullptr;
     std::size_t size_ = 0;
     FILE *file_;
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string head = take(data, size, 3);
     const unsigned char mode = head.size() > 0 ? static_cast<unsigned char>(head[0]) & 3 : 0;
-    const std::size_t subject_length = head.size() > 1 ? static_cast<unsigned char>(head[1]) % 72 : 0;
+    const std::size_t subject_length =
+        head.size() > 1 ? static_cast<unsigned char>(head[1]) % 72 : 0;
     const std::size_t text_length = head.size() > 2 ? static_cast<unsigned char>(head[2]) : 0;
     std::string subject = take(data, size, subject_length);
     std::string text = take(data, size, text_length);
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const lookupmodel::answer want = lookupmodel::expected(text, index, how, subject);
     if (static_cast<int>(status) != want.status)
-        finding("status " + std::to_string(status) + ", the model's " + std::to_string(want.status));
+        finding("status " + std::to_string(status) + ", the model's " +
+                std::to_string(want.status));
     if (written != want.out)
         finding("output differs from the model's (" + std::to_string(written.size()) + " bytes, " +
                 std::to_string(want.out.size()) + " wanted)");

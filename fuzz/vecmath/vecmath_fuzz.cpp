@@ -40,8 +40,8 @@ void count_request(const volatile void *, size_t)
 
 void ignore_release(const volatile void *) {}
 
-[[noreturn]] void finding(const reference::pairing &op, int16_t type, int32_t length,
-                          bool degrees, const std::string &what)
+[[noreturn]] void finding(const reference::pairing &op, int16_t type, int32_t length, bool degrees,
+                          const std::string &what)
 {
     std::fprintf(stderr, "%s: %s\n", reference::describe_call(op, type, length, degrees).c_str(),
                  what.c_str());
@@ -51,12 +51,9 @@ void ignore_release(const volatile void *) {}
 int16_t type_code(uint8_t flags, const uint8_t *bytes)
 {
     switch ((flags >> 1) & 3) {
-    case 0:
-        return VT_REAL;
-    case 2:
-        return static_cast<int16_t>(bytes[2] | bytes[3] << 8);
-    default:
-        return VT_COMPLEX;
+    case 0: return VT_REAL;
+    case 2: return static_cast<int16_t>(bytes[2] | bytes[3] << 8);
+    default: return VT_COMPLEX;
     }
 }
 

@@ -28,11 +28,11 @@ extern "C" {
 
 /* Symbols of the public API; hidden-by-default shared builds export only these. */
 #ifndef VECMATH_API
-#  if defined(VECMATH_SHARED_BUILD) && defined(__GNUC__)
-#    define VECMATH_API __attribute__((visibility("default")))
-#  else
-#    define VECMATH_API
-#  endif
+#if defined(VECMATH_SHARED_BUILD) && defined(__GNUC__)
+#define VECMATH_API __attribute__((visibility("default")))
+#else
+#define VECMATH_API
+#endif
 #endif
 
 /* Type codes (16-bit signed): how the elements of a vector are laid out. */
@@ -56,8 +56,8 @@ typedef char vecmath_complex_value_is_16_bytes[(sizeof(complex_value) == 16) ? 1
  * The signature of every operation:
  * (data, type, length, out_length, out_type) -> new result block or null.
  */
-typedef void *vector_op(const void *data, int16_t type, int32_t length,
-                        int32_t *out_length, int16_t *out_type);
+typedef void *vector_op(const void *data, int16_t type, int32_t length, int32_t *out_length,
+                        int16_t *out_type);
 
 /* Library-wide settings, written directly by client code. */
 /* Non-zero: vec_phase answers, and vec_sin/vec_cos take, angles in degrees. Starts at 0. */
@@ -70,9 +70,9 @@ extern VECMATH_API FILE *error_stream;
  * on failure: the line "malloc: Internal Error: can't allocate N bytes. \n"
  * (or "realloc: ...") goes to standard error and the process exits with 1.
  */
-VECMATH_API void *mem_alloc(int32_t size);                 /* zero-filled; null for 0 */
-VECMATH_API void *mem_realloc(void *block, int32_t size);  /* null for 0 (block freed) */
-VECMATH_API void mem_free(void *block);                     /* null is ignored */
+VECMATH_API void *mem_alloc(int32_t size);                /* zero-filled; null for 0 */
+VECMATH_API void *mem_realloc(void *block, int32_t size); /* null for 0 (block freed) */
+VECMATH_API void mem_free(void *block);                   /* null is ignored */
 
 /*
  * The operations. Each computes result element i from input element i alone,

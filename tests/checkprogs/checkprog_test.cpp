@@ -32,9 +32,9 @@ class Verdict : public ::testing::TestWithParam<verdict_case> {};
 TEST_P(Verdict, ExitStatusFollowsTheComparison)
 {
     const verdict_case &c = GetParam();
-    const testchild::outcome end =
-        testchild::run_program(stand_in_path(c.program), {},
-                               {std::string("STAND_IN_RE=") + c.re, std::string("STAND_IN_IM=") + c.im});
+    const testchild::outcome end = testchild::run_program(
+        stand_in_path(c.program), {},
+        {std::string("STAND_IN_RE=") + c.re, std::string("STAND_IN_IM=") + c.im});
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, c.want_status);
     EXPECT_EQ(end.out, "");

@@ -31,18 +31,14 @@ void *chosen_result(int16_t result_type, int32_t *out_length, int16_t *out_type)
 
 } // namespace
 
-extern "C" void *mem_alloc(int32_t size)
-{
-    return std::calloc(static_cast<size_t>(size), 1);
-}
+extern "C" void *mem_alloc(int32_t size) { return std::calloc(static_cast<size_t>(size), 1); }
 
 extern "C" void *vec_phase(const void *, int16_t, int32_t, int32_t *out_length, int16_t *out_type)
 {
     return chosen_result(VT_REAL, out_length, out_type);
 }
 
-extern "C" void *vec_times_j(const void *, int16_t, int32_t, int32_t *out_length,
-                             int16_t *out_type)
+extern "C" void *vec_times_j(const void *, int16_t, int32_t, int32_t *out_length, int16_t *out_type)
 {
     return chosen_result(VT_COMPLEX, out_length, out_type);
 }

@@ -8,10 +8,7 @@
 
 static int failures = 0;
 
-static int same_bits(double a, double b)
-{
-    return memcmp(&a, &b, sizeof a) == 0;
-}
+static int same_bits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 static void expect(int ok, const char *what)
 {

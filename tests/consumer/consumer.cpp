@@ -15,10 +15,7 @@ struct mem_free_deleter {
 };
 using owned_block = std::unique_ptr<void, mem_free_deleter>;
 
-bool same_bits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct complex_case {
     const char *what;

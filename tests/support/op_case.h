@@ -62,8 +62,8 @@ inline void check_case(const op_case &c)
     const std::vector<double> before = c.input;
     int32_t out_length = -1;
     int16_t out_type = -1;
-    double *result = static_cast<double *>(
-        c.op(c.input.data(), c.type, length, &out_length, &out_type));
+    double *result =
+        static_cast<double *>(c.op(c.input.data(), c.type, length, &out_length, &out_type));
     EXPECT_EQ(out_length, length);
     EXPECT_EQ(out_type, c.want_type);
     EXPECT_EQ(std::memcmp(before.data(), c.input.data(), before.size() * sizeof(double)), 0)
@@ -80,11 +80,13 @@ inline void check_case(const op_case &c)
 // complex element) and returns the result block's doubles.
 inline std::vector<double> results_of(vector_op *op, int16_t type, const std::vector<double> &input)
 {
-    const int32_t length = static_cast<int32_t>(input.size() / static_cast<size_t>(element_doubles(type)));
+    const int32_t length =
+        static_cast<int32_t>(input.size() / static_cast<size_t>(element_doubles(type)));
     int32_t out_length = 0;
     int16_t out_type = 0;
     double *result = static_cast<double *>(op(input.data(), type, length, &out_length, &out_type));
-    const size_t count = static_cast<size_t>(out_length) * static_cast<size_t>(element_doubles(out_type));
+    const size_t count =
+        static_cast<size_t>(out_length) * static_cast<size_t>(element_doubles(out_type));
     std::vector<double> values(result, result + count);
     mem_free(result);
     return values;

@@ -85,7 +85,8 @@ TEST(BlockPass, BlockWithoutLineFeed)
     for (std::size_t l = 0; l < all.count; l++) {
         EXPECT_EQ(all.list[l].pass(text.data(), text.size()), 3u * BLOCK_SIZE) << all.list[l].name;
         EXPECT_EQ(all.list[l].pass(text.data(), BLOCK_SIZE), 0u) << all.list[l].name;
-        EXPECT_EQ(all.list[l].pass(text.data(), 3 * BLOCK_SIZE), 2u * BLOCK_SIZE) << all.list[l].name;
+        EXPECT_EQ(all.list[l].pass(text.data(), 3 * BLOCK_SIZE), 2u * BLOCK_SIZE)
+            << all.list[l].name;
     }
     // A line feed in the block's last byte, followed by 'S' in the next.
     text[4 * BLOCK_SIZE - 1] = '\n';

@@ -52,7 +52,8 @@ std::string text_of_topics()
 {
     std::string text;
     for (int i = 0; i < 40; i++)
-        text += (i % 2 == 0 ? "SUBJECT: " : "body line ") + std::string(i % 2 == 0 ? 40 : 39, 'a' + i % 26) + "\n";
+        text += (i % 2 == 0 ? "SUBJECT: " : "body line ") +
+                std::string(i % 2 == 0 ? 40 : 39, 'a' + i % 26) + "\n";
     return text;
 }
 
@@ -91,7 +92,7 @@ struct change_case {
 std::ostream &operator<<(std::ostream &os, const change_case &c) { return os << c.what; }
 
 class ChangedText : public ::testing::TestWithParam<change_case> {
-  protected:
+protected:
     testfiles::temp_folder folder;
 };
 

@@ -15,7 +15,7 @@ namespace testfiles {
 // Makes a fresh folder under `parent` (by default TMPDIR, or /tmp) and makes
 // it the working directory; the folder and all in it go when the object does.
 class temp_folder {
-  public:
+public:
     explicit temp_folder(std::string parent = default_parent())
     {
         std::string pattern = parent + "/topicindexer-test-XXXXXX";
@@ -41,7 +41,7 @@ class temp_folder {
         return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
     }
 
-  private:
+private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };

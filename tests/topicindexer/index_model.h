@@ -75,10 +75,10 @@ inline std::string random_text(uint32_t seed, std::size_t size)
         case 2: line = "SUBJECT: " + filler(below(20)) + '\0' + filler(below(20)); break;
         case 3: line = "S" + filler(below(60)); break;
         case 4: line = "SUBJECT:" + filler(below(10)); break;
-        case 5: line = filler(500 + below(30)); break;                  // around one piece
-        case 6: line = filler(below(1500)); break;                      // up to three pieces
+        case 5: line = filler(500 + below(30)); break; // around one piece
+        case 6: line = filler(below(1500)); break;     // up to three pieces
         case 7: line = filler(511 * (1 + below(3))) + "SUBJECT: " + filler(below(70)); break;
-        case 8: line = filler(below(600)) + "SUBJECT: x"; break;        // prefix inside a line
+        case 8: line = filler(below(600)) + "SUBJECT: x"; break; // prefix inside a line
         default: line = filler(below(100)); break;
         }
         text += line;

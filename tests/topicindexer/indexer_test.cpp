@@ -53,14 +53,16 @@ testchild::outcome run_indexer(const std::vector<std::string> &names, unsigned s
     return testchild::run([&] { exec_indexer(names, "", seconds); });
 }
 
-testchild::outcome run_indexer_after(const std::string &setup, const std::vector<std::string> &names)
+testchild::outcome run_indexer_after(const std::string &setup,
+                                     const std::vector<std::string> &names)
 {
     return testchild::run([&] { exec_indexer(names, setup); });
 }
 
 // A run that the test acts on while it goes, with standard error on err_fd
 // (and standard output on /dev/null).
-pid_t start_indexer(const std::vector<std::string> &names, int err_fd, const std::string &setup = "")
+pid_t start_indexer(const std::vector<std::string> &names, int err_fd,
+                    const std::string &setup = "")
 {
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -85,7 +87,8 @@ int wait_for(pid_t pid)
 bool still_running(pid_t pid)
 {
     siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
 }
 
 // Waits up to `seconds` for a condition, looking every millisecond.
@@ -124,7 +127,7 @@ void expect_clean_end(const testchild::outcome &end)
 }
 
 class Indexer : public ::testing::Test {
-  protected:
+protected:
     testfiles::temp_folder folder;
 };
 
@@ -220,8 +223,8 @@ TEST_F(Indexer, NamesLastToFirst)
     std::filesystem::create_directory("dir.d");
     for (const char *name : {"a.txt", "notes.TXT", "nodot", "dir.d/file", "z.txt.bak", "b.txt"})
         write_file(name, "SUBJECT: x\n");
-    const testchild::outcome end =
-        run_indexer({"a.txt", "notes.TXT", "missing.txt", "nodot", "dir.d/file", "missing", "z.txt.bak", "b.txt"});
+    const testchild::outcome end = run_indexer({"a.txt", "notes.TXT", "missing.txt", "nodot",
+                                                "dir.d/file", "missing", "z.txt.bak", "b.txt"});
     expect_clean_end(end);
     EXPECT_EQ(end.err, "z.txt.bak does not end in .txt\n"
                        "missing: No such file or directory\n" // opened before it is examined
@@ -301,7 +304,8 @@ TEST_F(Indexer, TextsThatAreNotRegularFiles)
     write_file("ok.txt", "SUBJECT: ok\n");
     ASSERT_EQ(mkfifo("ok.idx", 0644), 0);
 
-    const testchild::outcome end = run_indexer({"ok.txt", "sock.txt", "dev.txt", "f.txt", "notes.fifo"}, 10);
+    const testchild::outcome end =
+        run_indexer({"ok.txt", "sock.txt", "dev.txt", "f.txt", "notes.fifo"}, 10);
     expect_clean_end(end);
     EXPECT_EQ(end.err, "notes.fifo does not end in .txt\n"
                        "f.txt is not a regular file\n"
@@ -404,11 +408,13 @@ TEST_F(Indexer, EndingSignals)
             std::filesystem::remove(name);
         write_file("huge.idx", record("earlier", 0));
         const pid_t pid = start_indexer({"huge.txt"}, 2, c.setup);
-        EXPECT_TRUE(eventually([] { return !temporaries().empty(); })) << "no temporary file appeared";
+        EXPECT_TRUE(eventually([] { return !temporaries().empty(); }))
+            << "no temporary file appeared";
         for (int sig : c.sent)
             kill(pid, sig);
         const int wstatus = wait_for(pid);
-        EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == c.ends_by) << "wait status " << wstatus;
+        EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == c.ends_by)
+            << "wait status " << wstatus;
         const std::vector<std::string> left = temporaries();
         if (c.temporary_left) {
             ASSERT_EQ(left.size(), 1u);
@@ -446,7 +452,8 @@ TEST_F(Indexer, ConcurrentRunsFailingFirst)
     const pid_t first = start_indexer({"big.txt"}, err_fd);
     ASSERT_EQ(close(err_fd), 0);
     // Begun: a temporary file, or (written in place) the earlier index gone.
-    EXPECT_TRUE(eventually([] { return !temporaries().empty() || read_file("big.idx") != record("earlier", 0); }));
+    EXPECT_TRUE(eventually(
+        [] { return !temporaries().empty() || read_file("big.idx") != record("earlier", 0); }));
     const std::vector<std::string> first_temporary = temporaries();
 
     const testchild::outcome second = run_indexer_after("ulimit -f 16", {"big.txt"});
@@ -478,7 +485,8 @@ TEST_F(Indexer, ConcurrentRunsSucceeding)
             runs.push_back(start_indexer({"t.txt"}, 2));
         for (pid_t pid : runs) {
             const int wstatus = wait_for(pid);
-            EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "wait status " << wstatus;
+            EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0)
+                << "wait status " << wstatus;
         }
         ASSERT_TRUE(read_file("t.idx") == want) << "round " << round;
         ASSERT_EQ(temporaries(), std::vector<std::string>{}) << "round " << round;
@@ -593,7 +601,8 @@ TEST_F(Indexer, IndexPermissions)
         std::filesystem::remove("elsewhere", ignored);
         write_file("a.txt", "SUBJECT: p\n");
         c.make();
-        const testchild::outcome end = run_indexer_after(std::string("umask ") + c.umask, {"a.txt"});
+        const testchild::outcome end =
+            run_indexer_after(std::string("umask ") + c.umask, {"a.txt"});
         expect_clean_end(end);
         EXPECT_EQ(end.err, "") << c.what;
         struct stat st {};
@@ -668,8 +677,8 @@ TEST_F(Indexer, OffsetsPastTheFieldAreRefused)
     const bool have_shm = access("/dev/shm", W_OK) == 0;
     testfiles::temp_folder sparse(have_shm ? "/dev/shm" : testfiles::temp_folder::default_parent());
     const long long two_gib = 1LL << 31;
-    write_sparse("edge.txt", "\nSUBJECT: edge", two_gib - 1 + 13);  // topic at 2^31 - 1
-    write_sparse("over.txt", "\nSUBJECT: x", two_gib + 10);         // topic at 2^31
+    write_sparse("edge.txt", "\nSUBJECT: edge", two_gib - 1 + 13); // topic at 2^31 - 1
+    write_sparse("over.txt", "\nSUBJECT: x", two_gib + 10);        // topic at 2^31
     const testchild::outcome end = run_indexer({"over.txt", "edge.txt"});
     expect_clean_end(end);
     EXPECT_EQ(end.err, "over.txt: File too large\n");

@@ -66,7 +66,7 @@ void expect_outcome(const testchild::outcome &end, const lookup_case &c)
 }
 
 class Lookup : public ::testing::Test {
-  protected:
+protected:
     testfiles::temp_folder folder;
 };
 

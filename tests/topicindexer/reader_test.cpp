@@ -30,7 +30,7 @@ std::size_t open_descriptors()
 const std::string example = "Intro\nSUBJECT: Alpha\nText\nSUBJECT: Beta\n";
 
 class Reader : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         write_file("ok.txt", example);

@@ -31,8 +31,8 @@ TEST_P(RecordLayout, EveryByteIsPlaced)
     // Start from a buffer full of stale bytes: none of them may survive.
     unsigned char record[TOPIC_RECORD_SIZE];
     std::memset(record, 0xAA, sizeof record);
-    topic_record_encode(record, reinterpret_cast<const unsigned char *>(c.text.data()), c.text.size(),
-                        c.offset);
+    topic_record_encode(record, reinterpret_cast<const unsigned char *>(c.text.data()),
+                        c.text.size(), c.offset);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(record), sizeof record), c.want);
 }
 
@@ -41,7 +41,8 @@ const std::string a64(64, 'a');
 const record_case record_cases[] = {
     {"short text, small offset", "Alpha", 6, "Alpha" + zeros(59) + std::string("\x06\0\0\0", 4)},
     {"empty text", "", 0, zeros(68)},
-    {"63 characters", std::string(63, 'b'), 1, std::string(63, 'b') + zeros(1) + std::string("\x01\0\0\0", 4)},
+    {"63 characters", std::string(63, 'b'), 1,
+     std::string(63, 'b') + zeros(1) + std::string("\x01\0\0\0", 4)},
     {"64 characters fill the field", a64, 2, a64 + std::string("\x02\0\0\0", 4)},
     {"65 characters are cut to 64", a64 + "z", 3, a64 + std::string("\x03\0\0\0", 4)},
     {"bytes are copied as they are", "\xff\x80\r\t", 0, "\xff\x80\r\t" + zeros(64)},
@@ -63,7 +64,8 @@ const unsigned char *bytes(const std::string &record)
 TEST(RecordDecode, ReadsBackWhatWasWritten)
 {
     for (const record_case &c : record_cases) {
-        EXPECT_EQ(topic_record_subject_length(bytes(c.want)), std::min<std::size_t>(c.text.size(), 64))
+        EXPECT_EQ(topic_record_subject_length(bytes(c.want)),
+                  std::min<std::size_t>(c.text.size(), 64))
             << c.what;
         EXPECT_EQ(topic_record_offset(bytes(c.want)), c.offset) << c.what;
     }
@@ -74,7 +76,8 @@ TEST(RecordDecode, ReadsBackWhatWasWritten)
 TEST(RecordDecode, SubjectEndsAtTheFirstZeroByte)
 {
     const std::string tail = std::string("\x01\0\0\0", 4);
-    EXPECT_EQ(topic_record_subject_length(bytes("ab" + zeros(1) + std::string(61, 'j') + tail)), 2u);
+    EXPECT_EQ(topic_record_subject_length(bytes("ab" + zeros(1) + std::string(61, 'j') + tail)),
+              2u);
     EXPECT_EQ(topic_record_subject_length(bytes(zeros(1) + std::string(63, 'j') + tail)), 0u);
     EXPECT_EQ(topic_record_subject_length(bytes(std::string(63, 'j') + zeros(1) + tail)), 63u);
 }

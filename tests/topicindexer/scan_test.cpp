@@ -19,11 +19,12 @@ TEST(Scan, AnyBufferSizeGivesTheSameIndex)
         const std::string text = indexmodel::random_text(seed, 60000);
         testfiles::write_file("t.txt", text);
         const std::string want = indexmodel::expected_index(text);
-        for (std::size_t capacity : {std::size_t{INDEX_MIN_BUFFER}, std::size_t{1500}, std::size_t{4096},
-                                     std::size_t{65537}}) {
+        for (std::size_t capacity : {std::size_t{INDEX_MIN_BUFFER}, std::size_t{1500},
+                                     std::size_t{4096}, std::size_t{65537}}) {
             std::vector<unsigned char> buffer(capacity);
             ASSERT_TRUE(index_text_file_buffered("t.txt", buffer.data(), capacity));
-            ASSERT_EQ(testfiles::read_file("t.idx"), want) << "seed " << seed << ", buffer " << capacity;
+            ASSERT_EQ(testfiles::read_file("t.idx"), want)
+                << "seed " << seed << ", buffer " << capacity;
         }
     }
 }
@@ -43,8 +44,10 @@ TEST(Scan, LongLinesAtEveryBlockPosition)
         tail += "short line\n";
     for (int lead = 0; lead <= 300; lead++) {
         for (int extra = 0; extra <= 64; extra += 8) {
-            std::string text = lead == 0 ? "" : std::string(static_cast<std::size_t>(lead - 1), 'a') + "\n";
-            text += std::string(511, 'x') + "SUBJECT: " + std::string(static_cast<std::size_t>(extra), 'p') + "\n";
+            std::string text =
+                lead == 0 ? "" : std::string(static_cast<std::size_t>(lead - 1), 'a') + "\n";
+            text += std::string(511, 'x') +
+                    "SUBJECT: " + std::string(static_cast<std::size_t>(extra), 'p') + "\n";
             text += tail;
             testfiles::write_file("t.txt", text);
             ASSERT_TRUE(index_text_file("t.txt"));

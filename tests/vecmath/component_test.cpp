@@ -14,11 +14,11 @@ using testops::op_case;
 
 namespace {
 
+using testinputs::half_pi;
 using testinputs::inf;
 using testinputs::nan;
-using testinputs::tiny;
 using testinputs::pi;
-using testinputs::half_pi;
+using testinputs::tiny;
 
 const int16_t other_codes[] = {0, 3, -1, 256};
 

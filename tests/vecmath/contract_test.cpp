@@ -27,8 +27,7 @@ int16_t expected_type(const pairing &o, int16_t code)
     return code == VT_REAL ? o.for_real : o.for_other;
 }
 
-class Contract : public testops::settings_guard,
-                 public ::testing::WithParamInterface<pairing> {};
+class Contract : public testops::settings_guard, public ::testing::WithParamInterface<pairing> {};
 
 TEST_P(Contract, HoldsForEveryCodeAndLength)
 {

@@ -122,7 +122,8 @@ TEST(ComplexSqrt, SquaresBackWithTheChosenSigns)
         z[i * 10] = 0.0; // some elements on the imaginary axis
     const std::vector<double> root = testops::results_of(vec_sqrt, VT_COMPLEX, z);
     for (size_t i = 0; i < z.size(); i += 2) {
-        SCOPED_TRACE(::testing::Message() << "element " << i / 2 << ": " << z[i] << " + " << z[i + 1] << "i");
+        SCOPED_TRACE(::testing::Message()
+                     << "element " << i / 2 << ": " << z[i] << " + " << z[i + 1] << "i");
         const double u = root[i];
         const double v = root[i + 1];
         const double modulus = std::hypot(z[i], z[i + 1]);

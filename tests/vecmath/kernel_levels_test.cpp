@@ -27,7 +27,6 @@ using vecmath_detail::kernel_level;
 using testinputs::inf;
 using testinputs::nan;
 
-
 // The operations whose loops are the kernels.
 const char *const exact_operations[] = {"vec_magnitude", "vec_times_j",  "vec_real_part",
                                         "vec_imag_part", "vec_positive", "vec_sqrt"};
@@ -78,9 +77,8 @@ protected:
                 auto check = [&](int32_t start, int32_t length) {
                     const reference::comparison c = reference::compare_call(
                         op, type, values.data() + start * width, length, false);
-                    EXPECT_EQ(c.mismatches, 0)
-                        << reference::describe_call(op, type, length, false) << " from element "
-                        << start << ": " << c.first;
+                    EXPECT_EQ(c.mismatches, 0) << reference::describe_call(op, type, length, false)
+                                               << " from element " << start << ": " << c.first;
                 };
                 for (int32_t start = 0; start < 8; ++start)
                     for (int32_t length = 0; length <= 70 && start + length <= elements; ++length)

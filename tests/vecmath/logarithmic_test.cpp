@@ -21,11 +21,11 @@ using testops::op_case;
 
 namespace {
 
+using testinputs::half_pi;
 using testinputs::inf;
 using testinputs::nan;
-using testinputs::tiny;
 using testinputs::pi;
-using testinputs::half_pi;
+using testinputs::tiny;
 
 const double log10_substitute = -38.531839419103626; // -log10(FLT_MAX)
 const double ln_substitute = -88.72283905206835;     // -ln(FLT_MAX)
@@ -110,8 +110,8 @@ TEST_P(RangeError, WritesOneLineAndReturnsNull)
     const range_case &c = GetParam();
     testsupport::error_capture capture;
     const long mark = capture.start();
-    const int32_t length =
-        static_cast<int32_t>(c.input.size() / static_cast<size_t>(testops::element_doubles(c.type)));
+    const int32_t length = static_cast<int32_t>(
+        c.input.size() / static_cast<size_t>(testops::element_doubles(c.type)));
     const std::vector<double> before = c.input;
     int32_t out_length = -1;
     int16_t out_type = -1;

@@ -165,10 +165,7 @@ void real_block_at_limit()
     vec_magnitude(one_element, VT_REAL, (1 << 28) - 1, &length_sink, &type_sink);
 }
 
-void negative_length()
-{
-    vec_phase(one_element, VT_COMPLEX, -3, &length_sink, &type_sink);
-}
+void negative_length() { vec_phase(one_element, VT_COMPLEX, -3, &length_sink, &type_sink); }
 
 void largest_length()
 {

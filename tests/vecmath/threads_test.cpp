@@ -16,10 +16,9 @@ namespace {
 constexpr int thread_count = 16;
 constexpr int32_t length = 97; // whole vectors at every level and a tail
 
-vector_op *const operations[] = {vec_magnitude, vec_phase, vec_times_j, vec_real_part,
-                                 vec_imag_part, vec_positive, vec_decibel, vec_log10,
-                                 vec_ln,        vec_exp,   vec_sqrt,    vec_sin,
-                                 vec_cos};
+vector_op *const operations[] = {
+    vec_magnitude, vec_phase, vec_times_j, vec_real_part, vec_imag_part, vec_positive, vec_decibel,
+    vec_log10,     vec_ln,    vec_exp,     vec_sqrt,      vec_sin,       vec_cos};
 constexpr int operation_count = sizeof operations / sizeof operations[0];
 
 // Every thread's results, one byte string per operation and type code.
@@ -35,8 +34,8 @@ results run_all(const std::vector<double> &data)
             int16_t out_type = 0;
             void *block = op(data.data(), type, elements, &out_length, &out_type);
             const size_t bytes = block == nullptr ? 0
-                                 : static_cast<size_t>(out_length) *
-                                       (out_type == VT_COMPLEX ? 16 : 8);
+                                                  : static_cast<size_t>(out_length) *
+                                                        (out_type == VT_COMPLEX ? 16 : 8);
             const auto *first = static_cast<const unsigned char *>(block);
             out.emplace_back(first, first + bytes);
             mem_free(block);

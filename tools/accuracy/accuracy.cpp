@@ -124,7 +124,8 @@ struct measurement {
 // the bottom of the range).
 void measure(measurement &m, double got, mpfr_srcptr exact)
 {
-    if (!std::isfinite(got) || !mpfr_number_p(exact) || std::fabs(mpfr_get_d(exact, MPFR_RNDN)) > 1.7e308) {
+    if (!std::isfinite(got) || !mpfr_number_p(exact) ||
+        std::fabs(mpfr_get_d(exact, MPFR_RNDN)) > 1.7e308) {
         ++m.skipped;
         return;
     }
@@ -168,8 +169,11 @@ void print_row(const measured_case &c, const char *part, const measurement &m)
 {
     std::printf("| `%s` | %s | %s | %s | %ld | %ld | %.3g | %.4f |\n", c.operation,
                 c.complex_input ? "complex" : "real",
-                !uses_angles(c.operation) ? "" : c.degrees ? "degrees" : "radians", part, m.count,
-                m.skipped, m.max, m.count > 0 ? m.sum / static_cast<double>(m.count) : 0.0);
+                !uses_angles(c.operation) ? ""
+                : c.degrees               ? "degrees"
+                                          : "radians",
+                part, m.count, m.skipped, m.max,
+                m.count > 0 ? m.sum / static_cast<double>(m.count) : 0.0);
 }
 
 void run_case(const measured_case &c, long count, uint64_t seed)
@@ -185,9 +189,9 @@ void run_case(const measured_case &c, long count, uint64_t seed)
     angles_in_degrees = c.degrees ? 1 : 0;
     int32_t length = 0;
     int16_t type = 0;
-    const double *got = static_cast<const double *>(
-        c.op(input.data(), c.complex_input ? VT_COMPLEX : VT_REAL, static_cast<int32_t>(count),
-             &length, &type));
+    const double *got =
+        static_cast<const double *>(c.op(input.data(), c.complex_input ? VT_COMPLEX : VT_REAL,
+                                         static_cast<int32_t>(count), &length, &type));
     angles_in_degrees = 0;
     if (got == nullptr) {
         std::fprintf(stderr, "accuracy: %s gave no result\n", c.operation);
@@ -233,22 +237,35 @@ int main(int argc, char **argv)
         {"vec_phase", true, true, vec_phase, mixed, mixed, exact_phase_degrees, false},
         {"vec_decibel", false, false, vec_decibel, mixed_positive, nullptr, exact_decibel, false},
         {"vec_decibel", true, false, vec_decibel, mixed, mixed, exact_decibel, false},
-        {"vec_log10", false, false, vec_log10, mixed_positive, nullptr, exact_logarithm<mpfr_log10>, false},
+        {"vec_log10", false, false, vec_log10, mixed_positive, nullptr, exact_logarithm<mpfr_log10>,
+         false},
         {"vec_log10", true, false, vec_log10, mixed, mixed, exact_logarithm<mpfr_log10>, false},
         {"vec_ln", false, false, vec_ln, mixed_positive, nullptr, exact_logarithm<mpfr_log>, false},
         {"vec_ln", true, false, vec_ln, mixed, mixed, exact_logarithm<mpfr_log>, false},
-        {"vec_exp", false, false, vec_exp, exponent_range, nullptr, exact_complex_function<mpc_exp, false>, false},
-        {"vec_exp", true, false, vec_exp, complex_exponent_range, mixed, exact_complex_function<mpc_exp, false>, false},
-        {"vec_sqrt", false, false, vec_sqrt, mixed_positive, nullptr, exact_complex_function<mpc_sqrt, false>, false},
-        {"vec_sqrt", true, false, vec_sqrt, mixed, mixed, exact_complex_function<mpc_sqrt, false>, true},
-        {"vec_sin", false, false, vec_sin, mixed, nullptr, exact_complex_function<mpc_sin, false>, false},
-        {"vec_sin", false, true, vec_sin, degree_range, nullptr, exact_complex_function<mpc_sin, true>, false},
-        {"vec_sin", true, false, vec_sin, mixed, hyperbolic_range, exact_complex_function<mpc_sin, false>, false},
-        {"vec_sin", true, true, vec_sin, degree_range, hyperbolic_degree_range, exact_complex_function<mpc_sin, true>, false},
-        {"vec_cos", false, false, vec_cos, mixed, nullptr, exact_complex_function<mpc_cos, false>, false},
-        {"vec_cos", false, true, vec_cos, degree_range, nullptr, exact_complex_function<mpc_cos, true>, false},
-        {"vec_cos", true, false, vec_cos, mixed, hyperbolic_range, exact_complex_function<mpc_cos, false>, false},
-        {"vec_cos", true, true, vec_cos, degree_range, hyperbolic_degree_range, exact_complex_function<mpc_cos, true>, false},
+        {"vec_exp", false, false, vec_exp, exponent_range, nullptr,
+         exact_complex_function<mpc_exp, false>, false},
+        {"vec_exp", true, false, vec_exp, complex_exponent_range, mixed,
+         exact_complex_function<mpc_exp, false>, false},
+        {"vec_sqrt", false, false, vec_sqrt, mixed_positive, nullptr,
+         exact_complex_function<mpc_sqrt, false>, false},
+        {"vec_sqrt", true, false, vec_sqrt, mixed, mixed, exact_complex_function<mpc_sqrt, false>,
+         true},
+        {"vec_sin", false, false, vec_sin, mixed, nullptr, exact_complex_function<mpc_sin, false>,
+         false},
+        {"vec_sin", false, true, vec_sin, degree_range, nullptr,
+         exact_complex_function<mpc_sin, true>, false},
+        {"vec_sin", true, false, vec_sin, mixed, hyperbolic_range,
+         exact_complex_function<mpc_sin, false>, false},
+        {"vec_sin", true, true, vec_sin, degree_range, hyperbolic_degree_range,
+         exact_complex_function<mpc_sin, true>, false},
+        {"vec_cos", false, false, vec_cos, mixed, nullptr, exact_complex_function<mpc_cos, false>,
+         false},
+        {"vec_cos", false, true, vec_cos, degree_range, nullptr,
+         exact_complex_function<mpc_cos, true>, false},
+        {"vec_cos", true, false, vec_cos, mixed, hyperbolic_range,
+         exact_complex_function<mpc_cos, false>, false},
+        {"vec_cos", true, true, vec_cos, degree_range, hyperbolic_degree_range,
+         exact_complex_function<mpc_cos, true>, false},
     };
 
     std::printf("| Operation | Input | Angles | Part | Inputs | Skipped | Max ulp | Mean ulp |\n");

@@ -159,8 +159,7 @@ int main()
                 "// (about 1/sqrt 2); the table index is bits 44..51 of bits(x) - offset.\n"
                 "constexpr uint64_t fast_offset = 0x%016" PRIx64 "u;\n\n",
                 offset, offset);
-    std::printf("// max |z r_i - 1| over every interval: %a (2^%.4f)\n", widest,
-                std::log2(widest));
+    std::printf("// max |z r_i - 1| over every interval: %a (2^%.4f)\n", widest, std::log2(widest));
     std::printf("constexpr double fast_reduced_bound = %a;\n\n", widest);
     auto print_doubles = [](const char *comment, const char *name, const double *values) {
         std::printf("// %s\nconstexpr double %s[256] = {\n", comment, name);
@@ -186,8 +185,9 @@ int main()
     hi = mpfr_get_d(v, MPFR_RNDN);
     mpfr_sub_d(t, v, hi, MPFR_RNDN);
     lo = mpfr_get_d(t, MPFR_RNDN);
-    std::printf("constexpr double inverse_ln10_hi = %a;\nconstexpr double inverse_ln10_lo = %a;\n\n",
-                hi, lo);
+    std::printf(
+        "constexpr double inverse_ln10_hi = %a;\nconstexpr double inverse_ln10_lo = %a;\n\n", hi,
+        lo);
 
     // log1p(t) = t - t^2/2 + t^3 (c3 + c4 t + ... + c9 t^6): the Taylor
     // coefficients (-1)^(n+1)/n rounded to nearest.
@@ -223,7 +223,8 @@ int main()
             require(mpfr_cmp_d(t, 0x1p-8) < 0 || (i == 0 && end == 1 && mpfr_cmp_d(t, 0x1p-8) == 0),
                     "|m R - 1| reaches 2^-8");
         }
-        std::printf("%s%" PRIu32 "u,%s", i % 8 == 0 ? "    " : " ", accurate[i], i % 8 == 7 ? "\n" : "");
+        std::printf("%s%" PRIu32 "u,%s", i % 8 == 0 ? "    " : " ", accurate[i],
+                    i % 8 == 7 ? "\n" : "");
     }
     std::printf("};\n\n");
     std::printf("// round(log(2^17 / R_i) 2^240), four limbs, least significant first\n"
@@ -236,7 +237,8 @@ int main()
         print_fixed(v, ",\n");
     }
     std::printf("};\n\n");
-    std::printf("// round(ln 2 2^240) and round(2^240 / ln 10)\nconstexpr uint64_t accurate_ln2[4] = ");
+    std::printf(
+        "// round(ln 2 2^240) and round(2^240 / ln 10)\nconstexpr uint64_t accurate_ln2[4] = ");
     mpfr_const_log2(v, MPFR_RNDN);
     print_fixed(v, ";\n");
     std::printf("constexpr uint64_t accurate_inverse_ln10[4] = ");

@@ -24,13 +24,14 @@ double accurate_log10(double x);
 double accurate_sinh(double x);
 double accurate_cosh(double x);
 
-#define VECMATH_LEVEL(name, flags, supported)                   \
-    namespace level_##name {                                    \
-    void exp_array(const double *in, double *out, int32_t n);   \
-    void log_array(const double *in, double *out, int32_t n);   \
-    void log10_array(const double *in, double *out, int32_t n); \
-    void sinh_array(const double *in, double *out, int32_t n);  \
-    void cosh_array(const double *in, double *out, int32_t n);  \
+#define VECMATH_LEVEL(name, flags, supported)                                                      \
+    namespace level_##name                                                                         \
+    {                                                                                              \
+        void exp_array(const double *in, double *out, int32_t n);                                  \
+        void log_array(const double *in, double *out, int32_t n);                                  \
+        void log10_array(const double *in, double *out, int32_t n);                                \
+        void sinh_array(const double *in, double *out, int32_t n);                                 \
+        void cosh_array(const double *in, double *out, int32_t n);                                 \
     }
 #include "../levels.def"
 #undef VECMATH_LEVEL

@@ -99,10 +99,7 @@ inline vdouble power_of_two(vint64 k)
     return double_of_bits((vint64)(((vuint64)k + 1023) << 52)); // unsigned: k may be garbage
 }
 
-inline vdouble magnitude(vdouble x)
-{
-    return double_of_bits(bits_of(x) & INT64_MAX);
-}
+inline vdouble magnitude(vdouble x) { return double_of_bits(bits_of(x) & INT64_MAX); }
 
 inline vdouble with_sign_of(vdouble magnitude, vdouble x)
 {
@@ -129,14 +126,14 @@ vdouble fast_exp(vdouble x, vmask &sure)
     // A result below 2^-1022 is rounded on the subnormal grid, 2^-1074: in
     // units of 2^k that is the grid of doubles near c = 2^(-1022-k) (c > hi),
     // so c + hi + lo is tested instead, and c taken off again (exactly).
-    const vmask subnormal = (x > exp_underflows) & (x < -708.0) &
-                            ((e.k < -1022) | ((e.k == -1022) & (hi < 1.0)));
+    const vmask subnormal =
+        (x > exp_underflows) & (x < -708.0) & ((e.k < -1022) | ((e.k == -1022) & (hi < 1.0)));
     if (any_of(subnormal)) {
         const vdouble c = power_of_two(-1022 - e.k);
         const vdouble_double shifted = fast_two_sum(c, hi);
         vmask subnormal_sure;
-        const vdouble rounded = round_if_sure(shifted.hi, shifted.lo + lo,
-                                              hi * 0x1p-68 + c * 0x1p-100, subnormal_sure);
+        const vdouble rounded =
+            round_if_sure(shifted.hi, shifted.lo + lo, hi * 0x1p-68 + c * 0x1p-100, subnormal_sure);
         const vdouble tiny = ((rounded - c) * power_of_two(e.k + 100)) * 0x1p-100;
         result = select(subnormal, tiny, result);
         sure = select(subnormal, subnormal_sure, sure);
@@ -172,8 +169,7 @@ vdouble fast_cosh(vdouble x, vmask &sure)
     const half_exponentials h = halves_of(a);
     const vdouble_double head = two_sum(h.up_hi, h.down_hi);
     const vdouble_double sum = fast_two_sum(head.hi, head.lo + (h.up_lo + h.down_lo));
-    const vdouble rounded =
-        round_if_sure(sum.hi, sum.lo, (h.up_hi + h.down_hi) * 0x1p-68, sure);
+    const vdouble rounded = round_if_sure(sum.hi, sum.lo, (h.up_hi + h.down_hi) * 0x1p-68, sure);
     const vmask overflow = a >= hyperbolic_overflows;
     sure = (sure & (a <= 709.7)) | overflow;
     return select(overflow, broadcast(HUGE_VAL), rounded);
@@ -186,13 +182,14 @@ inline vdouble_double sinh_series(vdouble x)
     const vdouble_double square = two_prod(x, x);
     const vdouble s = square.hi;
     const vdouble tail =
-        s * multiply_add(s,
-                         multiply_add(s,
-                                      multiply_add(s, multiply_add(s, broadcast(sinh_c13),
-                                                                   broadcast(sinh_c11)),
-                                                   broadcast(sinh_c9)),
-                                      broadcast(sinh_c7)),
-                         broadcast(sinh_c5));
+        s *
+        multiply_add(
+            s,
+            multiply_add(s,
+                         multiply_add(s, multiply_add(s, broadcast(sinh_c13), broadcast(sinh_c11)),
+                                      broadcast(sinh_c9)),
+                         broadcast(sinh_c7)),
+            broadcast(sinh_c5));
     const vdouble_double u0 = fast_two_sum(broadcast(sinh_c3_hi), tail);
     const vdouble u_lo = u0.lo + sinh_c3_lo;
     const vdouble_double v0 = two_prod(square.hi, u0.hi);

@@ -66,15 +66,9 @@ fixed negate(const fixed &a)
     return add(n, fixed{{1, 0, 0, 0, 0}});
 }
 
-fixed subtract(const fixed &a, const fixed &b)
-{
-    return add(a, negate(b));
-}
+fixed subtract(const fixed &a, const fixed &b) { return add(a, negate(b)); }
 
-bool is_negative(const fixed &a)
-{
-    return (a.limb[4] >> 63) != 0;
-}
+bool is_negative(const fixed &a) { return (a.limb[4] >> 63) != 0; }
 
 bool is_zero(const fixed &a)
 {
@@ -212,8 +206,8 @@ fixed fixed_of_magnitude(double x)
 // 2^e as a double, for -1074 <= e <= 1023.
 double power_of_two(int e)
 {
-    const uint64_t b = e >= -1022 ? static_cast<uint64_t>(e + 1023) << 52
-                                  : uint64_t{1} << (e + 1074);
+    const uint64_t b =
+        e >= -1022 ? static_cast<uint64_t>(e + 1023) << 52 : uint64_t{1} << (e + 1074);
     double p;
     std::memcpy(&p, &b, sizeof p);
     return p;

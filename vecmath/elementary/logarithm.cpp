@@ -62,20 +62,11 @@ fixed negate(const fixed &a)
     return n;
 }
 
-bool is_negative(const fixed &a)
-{
-    return (a.limb[3] >> 63) != 0;
-}
+bool is_negative(const fixed &a) { return (a.limb[3] >> 63) != 0; }
 
-fixed magnitude(const fixed &a)
-{
-    return is_negative(a) ? negate(a) : a;
-}
+fixed magnitude(const fixed &a) { return is_negative(a) ? negate(a) : a; }
 
-fixed with_sign(const fixed &a, bool negative)
-{
-    return negative ? negate(a) : a;
-}
+fixed with_sign(const fixed &a, bool negative) { return negative ? negate(a) : a; }
 
 // a b 2^-240 truncated toward zero: below the exact product by less than one
 // unit (2^-240) in magnitude. |a b| must stay below 2^15.

@@ -62,8 +62,8 @@ inline log_estimate fast_log(vdouble x)
     const vint64 index = (vint64)((from_offset >> 44) & 255);
     // k + 2048 in [0, 4096), then k as a double through 2^52 + (k + 2048).
     const vuint64 biased_k = (from_offset + (uint64_t{1} << 63)) >> 52;
-    const vdouble k = double_of_bits((vint64)(biased_k | 0x4330000000000000u)) -
-                      (0x1p52 + 2048.0) - select(subnormal, broadcast(64.0), broadcast(0.0));
+    const vdouble k = double_of_bits((vint64)(biased_k | 0x4330000000000000u)) - (0x1p52 + 2048.0) -
+                      select(subnormal, broadcast(64.0), broadcast(0.0));
     const vdouble z = double_of_bits((vint64)(bits - (from_offset & 0xfff0000000000000u)));
 
     const vdouble t = reduced(z, gather(fast_inverse, index));

@@ -47,42 +47,21 @@ inline vdouble load(const double *p)
     return v;
 }
 
-inline void store(double *p, vdouble v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+inline void store(double *p, vdouble v) { std::memcpy(p, &v, sizeof v); }
 
-inline vdouble broadcast(double x)
-{
-    return vdouble{} + x;
-}
+inline vdouble broadcast(double x) { return vdouble{} + x; }
 
-inline vint64 broadcast64(int64_t x)
-{
-    return vint64{} + x;
-}
+inline vint64 broadcast64(int64_t x) { return vint64{} + x; }
 
 // Bit patterns, reinterpreted (a cast between vector types of one size).
-inline vint64 bits_of(vdouble x)
-{
-    return (vint64)x;
-}
+inline vint64 bits_of(vdouble x) { return (vint64)x; }
 
-inline vdouble double_of_bits(vint64 b)
-{
-    return (vdouble)b;
-}
+inline vdouble double_of_bits(vint64 b) { return (vdouble)b; }
 
 // Lane by lane: mask ? a : b.
-inline vdouble select(vmask mask, vdouble a, vdouble b)
-{
-    return mask ? a : b;
-}
+inline vdouble select(vmask mask, vdouble a, vdouble b) { return mask ? a : b; }
 
-inline vint64 select(vmask mask, vint64 a, vint64 b)
-{
-    return mask ? a : b;
-}
+inline vint64 select(vmask mask, vint64 a, vint64 b) { return mask ? a : b; }
 
 // Whether any lane, or every lane, of a mask is set: one test of the lanes'
 // sign bits (a mask lane is all ones or zero).
@@ -115,10 +94,7 @@ inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
     return _mm512_fmadd_pd(a, b, c);
 }
 
-inline double fused_multiply_add(double a, double b, double c)
-{
-    return __builtin_fma(a, b, c);
-}
+inline double fused_multiply_add(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 // table[index[i]] in each lane.
 inline vdouble gather(const double *table, vint64 index)
@@ -134,10 +110,7 @@ inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
     return _mm256_fmadd_pd(a, b, c);
 }
 
-inline double fused_multiply_add(double a, double b, double c)
-{
-    return __builtin_fma(a, b, c);
-}
+inline double fused_multiply_add(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 inline vdouble gather(const double *table, vint64 index)
 {

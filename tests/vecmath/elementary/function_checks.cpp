@@ -40,7 +40,7 @@ std::vector<double> run_level(const checked_function &f, kernel_level level,
 {
     std::vector<double> out(inputs.size());
     (vecmath_detail::kernel_table_of(level).*f.array)(inputs.data(), out.data(),
-                                                       static_cast<int32_t>(inputs.size()));
+                                                      static_cast<int32_t>(inputs.size()));
     return out;
 }
 
@@ -71,14 +71,13 @@ std::vector<double> run_accurate(const checked_function &f, const std::vector<do
     }
     if (differences == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differences << " of " << inputs.size()
-                                         << " results differ:" << first;
+    return ::testing::AssertionFailure()
+           << differences << " of " << inputs.size() << " results differ:" << first;
 }
 
 // Every level against MPFR: the first level's results against MPFR, each
 // further level's against the first's, bit for bit.
-void check_levels(const checked_function &f, const std::vector<double> &inputs,
-                  const char *what)
+void check_levels(const checked_function &f, const std::vector<double> &inputs, const char *what)
 {
     std::vector<double> first;
     for (kernel_level level : runnable_levels()) {
@@ -148,8 +147,7 @@ void check_random_inputs(const checked_function &f, const std::vector<input_rang
             check_levels(f, inputs, range.what);
             const std::vector<double> sample(inputs.begin(), inputs.begin() + part / 10);
             EXPECT_TRUE(matches_mpfr(f.reference, sample, run_accurate(f, sample)))
-                << "accurate_" << f.name << ", " << range.what << ", seed 0x" << std::hex
-                << seed;
+                << "accurate_" << f.name << ", " << range.what << ", seed 0x" << std::hex << seed;
         }
     }
 }

@@ -121,7 +121,7 @@ void check_every_level(const function_case &f, const std::vector<double> &inputs
             continue;
         std::vector<double> got(inputs.size());
         (vecmath_detail::kernel_table_of(level).*f.array)(inputs.data(), got.data(),
-                                                           static_cast<int32_t>(inputs.size()));
+                                                          static_cast<int32_t>(inputs.size()));
         EXPECT_TRUE(same_results(inputs, want, got))
             << f.name << "_array at level " << vecmath_detail::kernel_level_name(level);
     }
@@ -168,7 +168,7 @@ TEST_P(Logarithm, ShortLengthsAndTails)
 {
     const function_case &f = GetParam();
     const std::vector<double> hard = hard_cases("log");
-    std::vector<double> inputs = {0.0, -1.0, 1.0, std::numeric_limits<double>::infinity(),
+    std::vector<double> inputs = {0.0,       -1.0, 1.0,  std::numeric_limits<double>::infinity(),
                                   0x1p-1074, 10.0, 0.75, 3.5};
     inputs.insert(inputs.end(), hard.begin(), hard.begin() + 24);
     const std::vector<double> want = reference_of(f.reference, inputs);
@@ -187,8 +187,8 @@ TEST_P(Logarithm, ShortLengthsAndTails)
                                                     want.begin() + static_cast<long>(start) + n);
                 const std::vector<double> part_out(out.begin(), out.begin() + n);
                 EXPECT_TRUE(same_results(part_in, part_want, part_out))
-                    << f.name << " level " << vecmath_detail::kernel_level_name(level)
-                    << " start " << start << " n " << n;
+                    << f.name << " level " << vecmath_detail::kernel_level_name(level) << " start "
+                    << start << " n " << n;
                 EXPECT_EQ(bits_of(out[static_cast<size_t>(n)]), bits_of(guard));
             }
     }
@@ -244,7 +244,7 @@ TEST(LogarithmSpecialValues, BitForBitEverywhere)
         }
         // The table itself against MPFR (whose NaN has no defined bits).
         for (auto [f, want] : {std::pair<mpfr_function, double>{mpfr_log, c.log},
-                                std::pair<mpfr_function, double>{mpfr_log10, c.log10}}) {
+                               std::pair<mpfr_function, double>{mpfr_log10, c.log10}}) {
             const double reference = correctly_rounded(f, c.x);
             EXPECT_TRUE(std::isnan(want) ? std::isnan(reference)
                                          : bits_of(reference) == bits_of(want))

@@ -74,9 +74,9 @@ uint64_t run_seed()
 {
     static const uint64_t seed = [] {
         const char *given = std::getenv("VECMATH_TEST_SEED");
-        const uint64_t s = given != nullptr ? std::strtoull(given, nullptr, 0)
-                                            : (uint64_t{std::random_device{}()} << 32) |
-                                                  std::random_device{}();
+        const uint64_t s = given != nullptr
+                               ? std::strtoull(given, nullptr, 0)
+                               : (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
         std::printf("random inputs of this run: VECMATH_TEST_SEED=0x%016" PRIx64 "\n", s);
         return s;
     }();

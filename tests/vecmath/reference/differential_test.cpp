@@ -66,8 +66,8 @@ int32_t compare_call(const pairing &op, int16_t type, const double *data, int32_
 // error the next call starts just past the element that failed, so every
 // element still gets compared; it starts short and doubles while calls
 // succeed, so inputs full of bad elements do not pay for long blocks.
-void compare_all(const pairing &op, int16_t type, const std::vector<double> &values,
-                 bool degrees, tally &counts)
+void compare_all(const pairing &op, int16_t type, const std::vector<double> &values, bool degrees,
+                 tally &counts)
 {
     const size_t width = reference::reads_complex(op, type) ? 2 : 1;
     const int32_t total = static_cast<int32_t>(values.size() / width);
@@ -76,9 +76,8 @@ void compare_all(const pairing &op, int16_t type, const std::vector<double> &val
     int32_t at = 0;
     while (at < total) {
         const int32_t length = std::min(total - at, length_limit);
-        const int32_t failed_at =
-            compare_call(op, type, values.data() + static_cast<size_t>(at) * width, length,
-                         degrees, counts);
+        const int32_t failed_at = compare_call(
+            op, type, values.data() + static_cast<size_t>(at) * width, length, degrees, counts);
         at += failed_at >= 0 ? failed_at + 1 : length;
         length_limit = failed_at >= 0 ? 16 : std::min(2 * length_limit, longest);
     }
@@ -101,7 +100,9 @@ std::vector<double> binade_values()
 // and special values nudged by an ulp or two.
 class input_generator {
 public:
-    explicit input_generator(uint64_t seed) : engine_(seed), specials_(testinputs::special_values()) {}
+    explicit input_generator(uint64_t seed) : engine_(seed), specials_(testinputs::special_values())
+    {
+    }
 
     double next()
     {
@@ -191,10 +192,7 @@ private:
     long long mismatches_before_ = 0;
 };
 
-TEST_P(Differential, SpecialValues)
-{
-    compare_every_reading(testinputs::special_values());
-}
+TEST_P(Differential, SpecialValues) { compare_every_reading(testinputs::special_values()); }
 
 TEST_P(Differential, CrossProductOfSpecialValuesAsComplexElements)
 {
@@ -221,17 +219,15 @@ TEST_P(Differential, EveryBinade)
         compare_all(GetParam(), VT_COMPLEX, pairs, degrees, counts());
 }
 
-TEST_P(Differential, RandomInputsFixedSeed)
-{
-    compare_random(20260101);
-}
+TEST_P(Differential, RandomInputsFixedSeed) { compare_random(20260101); }
 
 TEST_P(Differential, RandomInputsExtraSeed)
 {
     const char *given = std::getenv("VECMATH_DIFF_SEED");
-    const uint64_t seed = given != nullptr ? std::strtoull(given, nullptr, 10)
-                                           : (static_cast<uint64_t>(std::random_device{}()) << 32 |
-                                              std::random_device{}());
+    const uint64_t seed =
+        given != nullptr
+            ? std::strtoull(given, nullptr, 10)
+            : (static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}());
     std::printf("%s: extra seed %" PRIu64 " (VECMATH_DIFF_SEED=%" PRIu64 " repeats it)\n",
                 GetParam().name, seed, seed);
     RecordProperty("extra_seed", std::to_string(seed));

@@ -9,7 +9,6 @@
 
 #include <vecmath/vecmath.h>
 
-
 #include <cmath>
 
 namespace reference {
@@ -30,10 +29,7 @@ double elementary_atan2(double y, double x) { return std::atan2(y, x); }
 const double pi = 3.141592653589793;
 const double largest_float = 3.4028234663852886e38; // (2 - 2^-23) * 2^127
 
-int doubles_per_element(int16_t type)
-{
-    return type == VT_COMPLEX ? 2 : 1;
-}
+int doubles_per_element(int16_t type) { return type == VT_COMPLEX ? 2 : 1; }
 
 // A zero-filled block of `length` elements of `type`, out-values set.
 result start(int16_t type, int32_t length)
@@ -305,18 +301,21 @@ result sqrt(const double *data, int16_t type, int32_t length, bool)
 
 result sin(const double *data, int16_t type, int32_t length, bool degrees)
 {
-    return circular(data, type, length, degrees, elementary_sin, [](double a, double b, double *uv) {
-        uv[0] = elementary_sin(a) * elementary_cosh(b);
-        uv[1] = elementary_cos(a) * elementary_sinh(b);
-    });
+    return circular(data, type, length, degrees, elementary_sin,
+                    [](double a, double b, double *uv) {
+                        uv[0] = elementary_sin(a) * elementary_cosh(b);
+                        uv[1] = elementary_cos(a) * elementary_sinh(b);
+                    });
 }
 
 result cos(const double *data, int16_t type, int32_t length, bool degrees)
 {
-    return circular(data, type, length, degrees, elementary_cos, [](double a, double b, double *uv) {
-        uv[0] = elementary_cos(a) * elementary_cosh(b);
-        uv[1] = -elementary_sin(a) * elementary_sinh(b); // the sign of sin(a) flipped before the product
-    });
+    return circular(data, type, length, degrees, elementary_cos,
+                    [](double a, double b, double *uv) {
+                        uv[0] = elementary_cos(a) * elementary_cosh(b);
+                        uv[1] = -elementary_sin(a) *
+                                elementary_sinh(b); // the sign of sin(a) flipped before the product
+                    });
 }
 
 } // namespace reference
