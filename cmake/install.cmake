@@ -1,7 +1,7 @@
 # Install rules and package files. Under the install prefix (GNUInstallDirs):
 #   lib/libvecmath.a, or with BUILD_SHARED_LIBS lib/libvecmath.so.1.0.0 and
 #     its links libvecmath.so.1 and libvecmath.so
-#   include/vecmath/vecmath.h
+#   include/vecmath/vecmath.h, include/vecmath/vecmath.hpp (C++20)
 #   bin/anglecheck, bin/rotorcheck, bin/moduluscheck, bin/topicindexer
 #     (with VECMATH_INSTALL_PROGRAMS, the default)
 #   share/man/man1/<program>.1 (with VECMATH_INSTALL_PROGRAMS),
@@ -14,6 +14,7 @@ include(CMakePackageConfigHelpers)
 get_target_property(library vecmath::vecmath ALIASED_TARGET)
 install(TARGETS ${library} EXPORT vecmath-targets)
 install(FILES ${PROJECT_SOURCE_DIR}/include/vecmath/vecmath.h
+              ${PROJECT_SOURCE_DIR}/include/vecmath/vecmath.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecmath)
 
 # find_package(vecmath CONFIG) gives the target vecmath::vecmath.

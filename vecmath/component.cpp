@@ -32,7 +32,7 @@ extern "C" void *vec_phase(const void *data, int16_t type, int32_t length, int32
 {
     if (type == VT_COMPLEX)
         return map_each<complex_value, double>(data, length, out_length, out_type, phase_of);
-    return begin_result<double>(length, out_length, out_type);
+    return begin_zero_result<double>(length, out_length, out_type);
 }
 
 extern "C" void *vec_times_j(const void *data, int16_t type, int32_t length, int32_t *out_length,
@@ -56,7 +56,7 @@ extern "C" void *vec_imag_part(const void *data, int16_t type, int32_t length, i
 {
     if (type == VT_COMPLEX)
         return map_with(data, length, out_length, out_type, kernels().imag_part_complex);
-    return begin_result<double>(length, out_length, out_type);
+    return begin_zero_result<double>(length, out_length, out_type);
 }
 
 extern "C" void *vec_positive(const void *data, int16_t type, int32_t length, int32_t *out_length,

@@ -167,14 +167,12 @@ bool real_logarithm(const double *in, double *out, int32_t n,
 
 bool ln_real(const double *in, double *out, int32_t n)
 {
-    static const double substitute = -accurate_log(zero_substitute_base);
-    return real_logarithm(in, out, n, log_array, substitute);
+    return real_logarithm(in, out, n, log_array, ln_zero_substitute);
 }
 
 bool log10_real(const double *in, double *out, int32_t n)
 {
-    static const double substitute = -accurate_log10(zero_substitute_base);
-    return real_logarithm(in, out, n, log10_array, substitute);
+    return real_logarithm(in, out, n, log10_array, log10_zero_substitute);
 }
 
 // 20 log10(x) for x > 0 (zeros, negatives and NaN fail), the product rounded.

@@ -30,7 +30,7 @@ void *complex_logarithm(const char *short_name, kernel<double, double> log_of, d
             modulus[i] = modulus_of(in[start + i]);
             if (!(modulus[i] >= 0)) {
                 report_range_error(short_name);
-                mem_free(out);
+                release_result(out);
                 return nullptr;
             }
         }
@@ -61,7 +61,7 @@ extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length, int
             modulus[i] = modulus_of(in[start + i]);
             if (!(modulus[i] > 0)) {
                 report_range_error("db");
-                mem_free(out);
+                release_result(out);
                 return nullptr;
             }
         }
@@ -76,7 +76,7 @@ extern "C" void *vec_log10(const void *data, int16_t type, int32_t length, int32
                            int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return complex_logarithm("log", kernels().log10, -accurate_log10(zero_substitute_base),
+        return complex_logarithm("log", kernels().log10, log10_zero_substitute,
                                  data, length, out_length, out_type);
     return map_with_in_domain<double, double>("log", data, length, out_length, out_type,
                                               kernels().log10_real);
@@ -86,7 +86,7 @@ extern "C" void *vec_ln(const void *data, int16_t type, int32_t length, int32_t 
                         int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return complex_logarithm("ln", kernels().log, -accurate_log(zero_substitute_base), data,
+        return complex_logarithm("ln", kernels().log, ln_zero_substitute, data,
                                  length, out_length, out_type);
     return map_with_in_domain<double, double>("ln", data, length, out_length, out_type,
                                               kernels().ln_real);

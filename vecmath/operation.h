@@ -37,15 +37,47 @@ template <> struct result_type_of<complex_value> {
     static constexpr int16_t value = VT_COMPLEX;
 };
 
+// Where the result of the call in progress on this thread goes: null, the
+// usual case, asks mem_alloc for a new zero-filled block; the caller-provided
+// entry points (vec_*_into, into.cpp) point it at the caller's memory, which
+// is neither zero-filled nor ever released here, for the length of one call.
+struct provided_result {
+    void *block;
+    int16_t type;
+};
+extern thread_local provided_result provided;
+
 // Obtains the result block of `length` elements of Out, then writes the
-// out-length and out-type; nothing has been computed yet. Every element
-// stays zero until a pass writes it.
+// out-length and out-type; nothing has been computed yet. A new block stays
+// zero until a pass writes it; a provided one holds the caller's bytes.
 template <class Out> Out *begin_result(int32_t length, int32_t *out_length, int16_t *out_type)
 {
-    void *block = alloc_result_block(length, static_cast<int32_t>(sizeof(Out)));
+    void *block = provided.block;
+    if (block == nullptr)
+        block = alloc_result_block(length, static_cast<int32_t>(sizeof(Out)));
+    else if (provided.type != result_type_of<Out>::value)
+        __builtin_trap(); // into.cpp checked the type against the rules: never reached
     *out_length = length;
     *out_type = result_type_of<Out>::value;
     return static_cast<Out *>(block);
+}
+
+// The same, for the rules whose result is all zeros (the zero fill): a
+// provided block is cleared.
+template <class Out> Out *begin_zero_result(int32_t length, int32_t *out_length, int16_t *out_type)
+{
+    Out *out = begin_result<Out>(length, out_length, out_type);
+    if (provided.block != nullptr && length > 0)
+        __builtin_memset(out, 0, sizeof(Out) * static_cast<size_t>(length));
+    return out;
+}
+
+// Gives up the block of a call that ends with a range error: a new block is
+// released, a provided one stays the caller's.
+inline void release_result(void *block)
+{
+    if (block != provided.block)
+        mem_free(block);
 }
 
 // One ascending pass: result element i := rule(input element i).
@@ -72,7 +104,7 @@ void *map_each_in_domain(const char *short_name, const void *data, int32_t lengt
     for (int32_t i = 0; i < length; ++i) {
         if (!rule(in[i], out[i])) {
             report_range_error(short_name);
-            mem_free(out);
+            release_result(out);
             return nullptr;
         }
     }
@@ -100,7 +132,7 @@ void *map_with_in_domain(const char *short_name, const void *data, int32_t lengt
     if (kernel(static_cast<const In *>(data), out, length))
         return out;
     report_range_error(short_name);
-    mem_free(out);
+    release_result(out);
     return nullptr;
 }
 
@@ -117,6 +149,12 @@ inline constexpr double pi = 3.141592653589793;
 
 // S, the largest finite float: the logarithms of a zero are -L(S).
 inline constexpr double zero_substitute_base = 3.4028234663852886e38; // (2 - 2^-23) * 2^127
+
+// What a zero gives: -L(S), correctly rounded, for the natural and the common
+// logarithm (constants, so no call needs to compute them; the logarithms'
+// tests check them against the functions).
+inline constexpr double ln_zero_substitute = -0x1.62e42feba39efp+6;    // -88.722839052068352
+inline constexpr double log10_zero_substitute = -0x1.344135067e309p+5; // -38.531839419103626
 
 // Radians to degrees: divide by pi first, then multiply by 180 (the factor
 // 180/pi is never formed; it would change the last bit of many angles).

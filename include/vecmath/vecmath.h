@@ -145,6 +145,39 @@ VECMATH_API vector_op vec_sqrt;
 VECMATH_API vector_op vec_sin;
 VECMATH_API vector_op vec_cos;
 
+/*
+ * Caller-provided results: each operation again, writing its result into
+ * `out`, `length` elements of `out_type` that the caller owns, with no
+ * allocation and no zero fill. The same rule and the same bits as the
+ * operation; `out` must not overlap `data`. Returns VEC_INTO_OK; or
+ * VEC_INTO_WRONG_TYPE when out_type is not the result type the rule gives for
+ * this input, or VEC_INTO_BAD_LENGTH for a negative length, and then nothing
+ * was read or written; or, for vec_decibel_into, vec_log10_into and
+ * vec_ln_into, VEC_INTO_RANGE_ERROR: one line went to error_stream, and the
+ * contents of `out` are unspecified.
+ */
+#define VEC_INTO_OK 0
+#define VEC_INTO_RANGE_ERROR 1
+#define VEC_INTO_WRONG_TYPE (-1)
+#define VEC_INTO_BAD_LENGTH (-2)
+
+typedef int32_t vector_into_op(const void *data, int16_t type, int32_t length, void *out,
+                               int16_t out_type);
+
+VECMATH_API vector_into_op vec_magnitude_into;
+VECMATH_API vector_into_op vec_phase_into;
+VECMATH_API vector_into_op vec_times_j_into;
+VECMATH_API vector_into_op vec_real_part_into;
+VECMATH_API vector_into_op vec_imag_part_into;
+VECMATH_API vector_into_op vec_positive_into;
+VECMATH_API vector_into_op vec_decibel_into;
+VECMATH_API vector_into_op vec_log10_into;
+VECMATH_API vector_into_op vec_ln_into;
+VECMATH_API vector_into_op vec_exp_into;
+VECMATH_API vector_into_op vec_sqrt_into; /* real input: VT_COMPLEX when an element is below zero */
+VECMATH_API vector_into_op vec_sin_into;
+VECMATH_API vector_into_op vec_cos_into;
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,53 @@ TEST_P(Contract, WritesNothingToTheErrorStreamForEmptyInput)
     EXPECT_EQ(out_length, 0);
     EXPECT_EQ(out_type, GetParam().for_complex);
     EXPECT_EQ(capture.since(mark), "");
+}
+
+// The caller-provided form writes the bits the allocating form returns,
+// asks the heap for nothing, relies on no zero fill (the memory it is given
+// holds a pattern) and writes nothing past the result; given the wrong
+// element type or a negative length it touches nothing.
+TEST_P(Contract, IntoTheCallersMemoryGivesTheSameBits)
+{
+    const pairing &o = GetParam();
+    constexpr unsigned char pattern = 0xA5;
+    constexpr size_t guard = 32;
+    for (int16_t code : input_codes) {
+        for (int32_t length : lengths) {
+            SCOPED_TRACE(::testing::Message() << "code " << code << ", length " << length);
+            std::vector<double> input(static_cast<size_t>(length) * 2 + 1);
+            for (size_t i = 0; i < input.size(); ++i)
+                input[i] = 0.25 + static_cast<double>(i);
+            const int16_t want_type = expected_type(o, code);
+            const size_t bytes = static_cast<size_t>(length) * (want_type == VT_COMPLEX ? 16 : 8);
+
+            int32_t out_length = 0;
+            int16_t out_type = 0;
+            void *allocated = o.library(input.data(), code, length, &out_length, &out_type);
+
+            std::vector<unsigned char> out(bytes + guard, pattern);
+            heap_seam::start();
+            const int32_t status = o.into(input.data(), code, length, out.data(), want_type);
+            const heap_seam::record heap = heap_seam::stop();
+            EXPECT_EQ(status, VEC_INTO_OK);
+            EXPECT_EQ(heap.calloc_calls + heap.realloc_calls, 0);
+            if (bytes > 0)
+                EXPECT_EQ(std::memcmp(out.data(), allocated, bytes), 0) << "other bits";
+            EXPECT_EQ(std::count(out.begin() + static_cast<ptrdiff_t>(bytes), out.end(), pattern),
+                      static_cast<ptrdiff_t>(guard))
+                << "written past the result";
+            mem_free(allocated);
+
+            std::vector<unsigned char> untouched(bytes + guard, pattern);
+            const int16_t other_type = want_type == VT_COMPLEX ? VT_REAL : VT_COMPLEX;
+            EXPECT_EQ(o.into(input.data(), code, length, untouched.data(), other_type),
+                      VEC_INTO_WRONG_TYPE);
+            EXPECT_EQ(o.into(input.data(), code, -length - 1, untouched.data(), want_type),
+                      VEC_INTO_BAD_LENGTH);
+            EXPECT_EQ(std::count(untouched.begin(), untouched.end(), pattern),
+                      static_cast<ptrdiff_t>(untouched.size()));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOperations, Contract,

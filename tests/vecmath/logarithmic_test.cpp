@@ -1,5 +1,6 @@
 // Decibels, common and natural logarithms: the results, the zero substitute,
 // and the range-error report (one line, null result, out-values set).
+#include "reference/compare.h"
 #include "support/child.h"
 #include "support/error_capture.h"
 #include "support/inputs.h"
@@ -121,6 +122,15 @@ TEST_P(RangeError, WritesOneLineAndReturnsNull)
     EXPECT_EQ(out_type, c.want_type);
     EXPECT_EQ(std::memcmp(before.data(), c.input.data(), before.size() * sizeof(double)), 0);
     EXPECT_EQ(capture.since(mark), c.line);
+
+    // The caller-provided form reports the same line and says so.
+    const reference::pairing *op = reference::pairing_of(c.op);
+    ASSERT_NE(op, nullptr);
+    std::vector<double> out(c.input.size() * 2);
+    const long again = capture.start();
+    EXPECT_EQ(op->into(c.input.data(), c.type, length, out.data(), c.want_type),
+              VEC_INTO_RANGE_ERROR);
+    EXPECT_EQ(capture.since(again), c.line);
 }
 
 const char db_line[] = "Error: argument out of range for db\n";

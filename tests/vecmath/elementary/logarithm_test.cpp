@@ -3,6 +3,8 @@
 #include "elementary/elementary.h"
 #include "kernels.h"
 #include "mpfr_reference.h"
+#include "operation.h"
+#include "support/bits.h"
 
 #include <gtest/gtest.h>
 
@@ -271,3 +273,11 @@ TEST(LogarithmSpecialValues, PowersOfTen)
 }
 
 } // namespace
+
+// The zero substitutes the logarithmic operations store are -L(S) exactly.
+TEST(LogarithmSpecialValues, ZeroSubstitutesAreTheLogarithmsOfS)
+{
+    using namespace vecmath_detail;
+    EXPECT_TRUE(testbits::same_bits(ln_zero_substitute, -accurate_log(zero_substitute_base)));
+    EXPECT_TRUE(testbits::same_bits(log10_zero_substitute, -accurate_log10(zero_substitute_base)));
+}

@@ -13,19 +13,19 @@ namespace reference {
 
 // clang-format off
 const pairing pairings[] = {
-    {"vec_magnitude", vec_magnitude, magnitude, true, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_phase", vec_phase, phase, false, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_times_j", vec_times_j, times_j, false, VT_COMPLEX, VT_COMPLEX, VT_COMPLEX},
-    {"vec_real_part", vec_real_part, real_part, false, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_imag_part", vec_imag_part, imag_part, false, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_positive", vec_positive, positive, false, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_decibel", vec_decibel, decibel, false, VT_REAL, VT_REAL, VT_REAL},
-    {"vec_log10", vec_log10, log10, false, VT_COMPLEX, VT_REAL, VT_REAL},
-    {"vec_ln", vec_ln, ln, false, VT_COMPLEX, VT_REAL, VT_REAL},
-    {"vec_exp", vec_exp, exp, false, VT_COMPLEX, VT_REAL, VT_REAL},
-    {"vec_sqrt", vec_sqrt, sqrt, false, VT_COMPLEX, VT_REAL, VT_COMPLEX},
-    {"vec_sin", vec_sin, sin, false, VT_COMPLEX, VT_REAL, VT_REAL},
-    {"vec_cos", vec_cos, cos, false, VT_COMPLEX, VT_REAL, VT_REAL},
+    {"vec_magnitude", vec_magnitude, magnitude, true, VT_REAL, VT_REAL, VT_REAL, vec_magnitude_into},
+    {"vec_phase", vec_phase, phase, false, VT_REAL, VT_REAL, VT_REAL, vec_phase_into},
+    {"vec_times_j", vec_times_j, times_j, false, VT_COMPLEX, VT_COMPLEX, VT_COMPLEX, vec_times_j_into},
+    {"vec_real_part", vec_real_part, real_part, false, VT_REAL, VT_REAL, VT_REAL, vec_real_part_into},
+    {"vec_imag_part", vec_imag_part, imag_part, false, VT_REAL, VT_REAL, VT_REAL, vec_imag_part_into},
+    {"vec_positive", vec_positive, positive, false, VT_REAL, VT_REAL, VT_REAL, vec_positive_into},
+    {"vec_decibel", vec_decibel, decibel, false, VT_REAL, VT_REAL, VT_REAL, vec_decibel_into},
+    {"vec_log10", vec_log10, log10, false, VT_COMPLEX, VT_REAL, VT_REAL, vec_log10_into},
+    {"vec_ln", vec_ln, ln, false, VT_COMPLEX, VT_REAL, VT_REAL, vec_ln_into},
+    {"vec_exp", vec_exp, exp, false, VT_COMPLEX, VT_REAL, VT_REAL, vec_exp_into},
+    {"vec_sqrt", vec_sqrt, sqrt, false, VT_COMPLEX, VT_REAL, VT_COMPLEX, vec_sqrt_into},
+    {"vec_sin", vec_sin, sin, false, VT_COMPLEX, VT_REAL, VT_REAL, vec_sin_into},
+    {"vec_cos", vec_cos, cos, false, VT_COMPLEX, VT_REAL, VT_REAL, vec_cos_into},
 };
 // clang-format on
 const size_t pairing_count = sizeof pairings / sizeof pairings[0];
@@ -43,6 +43,14 @@ std::string describe_input(const double *data, bool complex_input, int32_t i)
 }
 
 } // namespace
+
+const pairing *pairing_of(vector_op *library)
+{
+    for (size_t i = 0; i < pairing_count; ++i)
+        if (pairings[i].library == library)
+            return &pairings[i];
+    return nullptr;
+}
 
 bool reads_complex(const pairing &op, int16_t type)
 {

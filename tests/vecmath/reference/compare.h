@@ -24,12 +24,16 @@ struct pairing {
     int16_t for_complex;      // result type for VT_COMPLEX input
     int16_t for_real;         // result type for VT_REAL input (positive elements)
     int16_t for_other;        // result type for a code other than 1 and 2
+    vector_into_op *into;     // the caller-provided form
 };
 
 // Every operation of the library beside its reference, with the result
 // types its rules give.
 extern const pairing pairings[];
 extern const size_t pairing_count;
+
+// The entry of a library operation, or null.
+const pairing *pairing_of(vector_op *library);
 
 // Whether `op` reads its input as complex elements under `type`.
 bool reads_complex(const pairing &op, int16_t type);

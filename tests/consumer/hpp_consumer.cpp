@@ -1,0 +1,37 @@
+// A C++20 client of the installed <vecmath/vecmath.hpp>: owned results,
+// a range error as a value, and a result written into the client's own
+// vector. Exits 1 on a wrong result.
+#include <vecmath/vecmath.hpp>
+
+#include <cstdio>
+#include <vector>
+
+int main()
+{
+    const std::vector<vecmath::complex> z = {{3.0, -4.0}, {0.0, 1.0}};
+    const vecmath::real_result moduli = vecmath::magnitude(z);
+    if (moduli.size() != 2 || moduli[0] != 5.0 || moduli[1] != 1.0) {
+        std::puts("hpp consumer: wrong moduli");
+        return 1;
+    }
+
+    std::FILE *quiet = std::tmpfile();
+    error_stream = quiet;
+    const auto logs = vecmath::ln(std::vector<double>{1.0, -1.0});
+    error_stream = nullptr;
+    if (quiet != nullptr)
+        std::fclose(quiet);
+    if (logs.has_value()) {
+        std::puts("hpp consumer: ln(-1) is not a range error");
+        return 1;
+    }
+
+    std::vector<double> out(2);
+    vecmath::real_part(z, out);
+    if (out[0] != 3.0 || out[1] != 0.0) {
+        std::puts("hpp consumer: wrong real parts");
+        return 1;
+    }
+    std::puts("hpp consumer: passed");
+    return 0;
+}

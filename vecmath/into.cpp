@@ -1,0 +1,138 @@
+// The caller-provided forms of the operations (vec_*_into): the operation
+// itself runs, with its result block replaced by the caller's memory for the
+// call (operation.h, begin_result). So the same loops give the same bits, and
+// nothing is allocated or zero-filled. Before the call, the caller's element
+// type is checked against the result type the operation's rule gives for this
+// input: on a mismatch nothing is read or written.
+#include "kernels.h"
+#include "operation.h"
+
+using namespace vecmath_detail;
+
+thread_local provided_result vecmath_detail::provided = {nullptr, 0};
+
+namespace {
+
+// The result type of an operation's rule for each reading of its input.
+struct result_types {
+    int16_t for_complex; // VT_COMPLEX input
+    int16_t for_real;    // VT_REAL input
+    int16_t for_other;   // any other code
+};
+
+constexpr result_types always_real = {VT_REAL, VT_REAL, VT_REAL};
+constexpr result_types always_complex = {VT_COMPLEX, VT_COMPLEX, VT_COMPLEX};
+constexpr result_types like_input = {VT_COMPLEX, VT_REAL, VT_REAL};
+
+int16_t result_type(const result_types &types, int16_t type)
+{
+    if (type == VT_COMPLEX)
+        return types.for_complex;
+    return type == VT_REAL ? types.for_real : types.for_other;
+}
+
+int32_t call_into(vector_op *op, int16_t result, const void *data, int16_t type, int32_t length,
+                  void *out, int16_t out_type)
+{
+    if (length < 0)
+        return VEC_INTO_BAD_LENGTH;
+    if (out_type != result)
+        return VEC_INTO_WRONG_TYPE;
+    if (length == 0)
+        return VEC_INTO_OK;
+    provided = {out, out_type};
+    int32_t out_length = 0;
+    int16_t out_code = 0;
+    const void *written = op(data, type, length, &out_length, &out_code);
+    provided = {nullptr, 0};
+    return written != nullptr ? VEC_INTO_OK : VEC_INTO_RANGE_ERROR;
+}
+
+int32_t into(vector_op *op, const result_types &types, const void *data, int16_t type,
+             int32_t length, void *out, int16_t out_type)
+{
+    return call_into(op, result_type(types, type), data, type, length, out, out_type);
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t vec_magnitude_into(const void *data, int16_t type, int32_t length, void *out,
+                           int16_t out_type)
+{
+    return into(vec_magnitude, always_real, data, type, length, out, out_type);
+}
+
+int32_t vec_phase_into(const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
+{
+    return into(vec_phase, always_real, data, type, length, out, out_type);
+}
+
+int32_t vec_times_j_into(const void *data, int16_t type, int32_t length, void *out,
+                         int16_t out_type)
+{
+    return into(vec_times_j, always_complex, data, type, length, out, out_type);
+}
+
+int32_t vec_real_part_into(const void *data, int16_t type, int32_t length, void *out,
+                           int16_t out_type)
+{
+    return into(vec_real_part, always_real, data, type, length, out, out_type);
+}
+
+int32_t vec_imag_part_into(const void *data, int16_t type, int32_t length, void *out,
+                           int16_t out_type)
+{
+    return into(vec_imag_part, always_real, data, type, length, out, out_type);
+}
+
+int32_t vec_positive_into(const void *data, int16_t type, int32_t length, void *out,
+                          int16_t out_type)
+{
+    return into(vec_positive, always_real, data, type, length, out, out_type);
+}
+
+int32_t vec_decibel_into(const void *data, int16_t type, int32_t length, void *out,
+                         int16_t out_type)
+{
+    return into(vec_decibel, always_real, data, type, length, out, out_type);
+}
+
+int32_t vec_log10_into(const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
+{
+    return into(vec_log10, like_input, data, type, length, out, out_type);
+}
+
+int32_t vec_ln_into(const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
+{
+    return into(vec_ln, like_input, data, type, length, out, out_type);
+}
+
+int32_t vec_exp_into(const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
+{
+    return into(vec_exp, like_input, data, type, length, out, out_type);
+}
+
+// Real input gives a complex result when an element is below zero, and
+// codes other than 1 and 2 always do: the scan is the operation's own.
+int32_t vec_sqrt_into(const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
+{
+    int16_t result = VT_COMPLEX;
+    if (type == VT_REAL &&
+        (length <= 0 || !kernels().any_below_zero(static_cast<const double *>(data), length)))
+        result = VT_REAL;
+    return call_into(vec_sqrt, result, data, type, length, out, out_type);
+}
+
+int32_t vec_sin_into(const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
+{
+    return into(vec_sin, like_input, data, type, length, out, out_type);
+}
+
+int32_t vec_cos_into(const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
+{
+    return into(vec_cos, like_input, data, type, length, out, out_type);
+}
+
+} // extern "C"
