@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Builds the vecmath benchmark, runs it and numpy in interleaved rounds on
 one pinned core, and prints one markdown table of medians (ns per element)
-with the ratios ours / numpy, ours / floor and ours / libm.
+with the ratios ours / numpy, into / numpy (the caller-provided form),
+ours / floor and ours / libm.
 
     /usr/bin/python3 bench/vecmath/run.py [--rounds 5] [--cpu 3]
 
@@ -77,24 +78,25 @@ def ratio(a, b):
 
 
 def table(m):
-    lines = ["| operation | input | N | ours | numpy | libm | floor | ours÷numpy | ours÷floor | ours÷libm |",
-             "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    lines = ["| operation | input | N | ours | into | numpy | libm | floor | ours÷numpy | into÷numpy | ours÷floor | ours÷libm |",
+             "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for op in OPERATIONS:
         for kind in ("real", "complex"):
             for n in SIZES:
                 ours = m.get(f"op/{op}/{kind}/{n}")
+                into = m.get(f"into/{op}/{kind}/{n}")
                 numpy = m.get(f"numpy/{op}/{kind}/{n}")
                 libm = m.get(f"libm/{op}/{kind}/{n}")
                 shape = floor_shape(op, kind)
                 floor = min(m[f"floor/{s}/{shape}/{n}"] for s in ("calloc", "mem_alloc"))
-                lines.append(f"| {op} | {kind} | {n} | {fmt(ours)} | {fmt(numpy)} | {fmt(libm)} | "
-                             f"{fmt(floor)} | {ratio(ours, numpy)} | {ratio(ours, floor)} | "
-                             f"{ratio(ours, libm)} |")
+                lines.append(f"| {op} | {kind} | {n} | {fmt(ours)} | {fmt(into)} | {fmt(numpy)} | "
+                             f"{fmt(libm)} | {fmt(floor)} | {ratio(ours, numpy)} | "
+                             f"{ratio(into, numpy)} | {ratio(ours, floor)} | {ratio(ours, libm)} |")
     for source in FLOOR_SOURCES:
         for shape in ("real_to_real", "complex_to_real", "real_to_complex", "complex_to_complex"):
             for n in SIZES:
-                lines.append(f"| floor, {source} block | {shape.replace('_', ' ')} | {n} | | | | "
-                             f"{fmt(m[f'floor/{source}/{shape}/{n}'])} | | | |")
+                lines.append(f"| floor, {source} block | {shape.replace('_', ' ')} | {n} | | | | | "
+                             f"{fmt(m[f'floor/{source}/{shape}/{n}'])} | | | | |")
     return "\n".join(lines)
 
 

@@ -106,23 +106,24 @@ void register_case(const std::string &name, std::function<void(benchmark::State 
 struct operation {
     const char *name;
     vector_op *op;
+    vector_into_op *into;
     domain real_domain;
 };
 
 const operation operations[] = {
-    {"magnitude", vec_magnitude, domain::any_sign},
-    {"phase", vec_phase, domain::any_sign},
-    {"times_j", vec_times_j, domain::any_sign},
-    {"real_part", vec_real_part, domain::any_sign},
-    {"imag_part", vec_imag_part, domain::any_sign},
-    {"positive", vec_positive, domain::any_sign},
-    {"decibel", vec_decibel, domain::positive},
-    {"log10", vec_log10, domain::positive},
-    {"ln", vec_ln, domain::positive},
-    {"exp", vec_exp, domain::any_sign},
-    {"sqrt", vec_sqrt, domain::positive},
-    {"sin", vec_sin, domain::any_sign},
-    {"cos", vec_cos, domain::any_sign},
+    {"magnitude", vec_magnitude, vec_magnitude_into, domain::any_sign},
+    {"phase", vec_phase, vec_phase_into, domain::any_sign},
+    {"times_j", vec_times_j, vec_times_j_into, domain::any_sign},
+    {"real_part", vec_real_part, vec_real_part_into, domain::any_sign},
+    {"imag_part", vec_imag_part, vec_imag_part_into, domain::any_sign},
+    {"positive", vec_positive, vec_positive_into, domain::any_sign},
+    {"decibel", vec_decibel, vec_decibel_into, domain::positive},
+    {"log10", vec_log10, vec_log10_into, domain::positive},
+    {"ln", vec_ln, vec_ln_into, domain::positive},
+    {"exp", vec_exp, vec_exp_into, domain::any_sign},
+    {"sqrt", vec_sqrt, vec_sqrt_into, domain::positive},
+    {"sin", vec_sin, vec_sin_into, domain::any_sign},
+    {"cos", vec_cos, vec_cos_into, domain::any_sign},
 };
 
 void register_operations()
@@ -142,6 +143,37 @@ void register_operations()
                                       return op(in, type, n, &length, &out_type);
                                   },
                                   mem_free);
+                          });
+        }
+    }
+}
+
+// The caller-provided forms, into one output buffer reused by every call
+// (its pages mapped once), of the result type the allocating form gives.
+void register_into_operations()
+{
+    for (const operation &o : operations) {
+        for (int16_t type : {VT_REAL, VT_COMPLEX}) {
+            const bool complex = type == VT_COMPLEX;
+            const domain d = complex ? domain::any_sign : o.real_domain;
+            const operation op = o;
+            register_case(std::string("into/") + o.name + (complex ? "/complex" : "/real"),
+                          [=](benchmark::State &state) {
+                              const int64_t n = state.range(0);
+                              int32_t length;
+                              int16_t out_type;
+                              mem_free(op.op(inputs(n, complex ? 2 : 1, d)[0].data(), type,
+                                             static_cast<int32_t>(n), &length, &out_type));
+                              std::vector<double> out(static_cast<size_t>(n) *
+                                                      (out_type == VT_COMPLEX ? 2 : 1));
+                              time_calls(
+                                  state, complex ? 2 : 1, d,
+                                  [&](const double *in, int32_t count) {
+                                      if (op.into(in, type, count, out.data(), out_type) != 0)
+                                          state.SkipWithError("the caller-provided form failed");
+                                      return static_cast<void *>(out.data());
+                                  },
+                                  [](void *) {});
                           });
         }
     }
@@ -269,6 +301,7 @@ int main(int argc, char **argv)
 {
     register_floors();
     register_operations();
+    register_into_operations();
     register_libm_loops();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
