@@ -23,6 +23,10 @@ double accurate_log(double x);
 double accurate_log10(double x);
 double accurate_sinh(double x);
 double accurate_cosh(double x);
+double accurate_sin(double x);
+double accurate_cos(double x);
+// sin x and cos x at once, each correctly rounded.
+void accurate_sincos(double x, double &sine, double &cosine);
 
 #define VECMATH_LEVEL(name, flags, supported)                                                      \
     namespace level_##name                                                                         \
@@ -32,6 +36,9 @@ double accurate_cosh(double x);
         void log10_array(const double *in, double *out, int32_t n);                                \
         void sinh_array(const double *in, double *out, int32_t n);                                 \
         void cosh_array(const double *in, double *out, int32_t n);                                 \
+        void sin_array(const double *in, double *out, int32_t n);                                  \
+        void cos_array(const double *in, double *out, int32_t n);                                  \
+        void sincos_array(const double *in, double *sin_out, double *cos_out, int32_t n);          \
     }
 #include "../levels.def"
 #undef VECMATH_LEVEL

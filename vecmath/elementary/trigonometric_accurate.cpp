@@ -1,0 +1,258 @@
+// The accurate forms of sin and cos: scalar, compiled once, correctly
+// rounded to nearest for every double (default rounding mode, no
+// flush-to-zero). They are what the vector kernels (trigonometric_kernels.cpp)
+// fall back to for each lane their rounding test was not sure of, huge
+// arguments included.
+//
+// Method: x = m 2^e exactly; x 2/pi modulo 4 is m times the bits of 2/pi
+// that matter at this e (trig_tables.h: 1536 bits after the binary point,
+// of which a window of 512 is used), an exact integer product of which the
+// bits of weight 4 and above are dropped (Payne and Hanek). With q the
+// nearest integer, d = x 2/pi - q is in [-1/2, 1/2], known to 2^-394 or
+// better, and r = d pi/2. |d| is normalised, its leading 256 bits taken,
+// and sin r / r and cos r are summed as Taylor series in fixed point
+// (fixed_point.h, 256 fraction bits). Then sin x and cos x are +-sin r or
+// +-cos r by q, rounded once.
+//
+// Error: below 2^-245 relative in every case (docs/elementary/trigonometric.md,
+// "Accurate path"). The reduction keeps its precision however close x is to
+// a multiple of pi/2: the closest any double comes is about 2^-60.9 (the
+// published search of Kahan and McDonald's kind, figure quoted in the
+// analysis), far above the 2^-394 of the product. The published hard cases
+// of sin and cos need about 2^-125, so the rounding is correct.
+#include "elementary.h"
+#include "fixed_point.h"
+#include "trig_tables.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace vecmath_detail {
+namespace {
+
+// A plain integer of 640 bits, least significant limb first: the product
+// of m and the window of 2/pi, and what the reduction derives from it.
+constexpr int wide_limbs = 10;
+
+struct wide {
+    uint64_t limb[wide_limbs];
+};
+
+// The 64 bits of w from bit `position` up (bits outside w read as zero).
+uint64_t bits_from(const wide &w, int position)
+{
+    if (position <= -64 || position >= 64 * wide_limbs)
+        return 0;
+    if (position < 0)
+        return w.limb[0] << -position;
+    const int limb = position / 64, bit = position % 64;
+    uint64_t v = w.limb[limb] >> bit;
+    if (bit != 0 && limb + 1 < wide_limbs)
+        v |= w.limb[limb + 1] << (64 - bit);
+    return v;
+}
+
+bool wide_bit(const wide &w, int position)
+{
+    return ((w.limb[position / 64] >> (position % 64)) & 1) != 0;
+}
+
+// w + 2^position, modulo 2^640.
+wide add_power(wide w, int position)
+{
+    uint64_t carry = uint64_t{1} << (position % 64);
+    for (int i = position / 64; i < wide_limbs && carry != 0; ++i) {
+        w.limb[i] += carry;
+        carry = w.limb[i] < carry ? 1 : 0;
+    }
+    return w;
+}
+
+// w modulo 2^position.
+wide keep_below(wide w, int position)
+{
+    for (int i = 0; i < wide_limbs; ++i) {
+        const int top = position - 64 * i;
+        if (top <= 0)
+            w.limb[i] = 0;
+        else if (top < 64)
+            w.limb[i] &= (uint64_t{1} << top) - 1;
+    }
+    return w;
+}
+
+// 2^position - w, for w <= 2^position.
+wide power_less(const wide &w, int position)
+{
+    wide r{};
+    uint64_t borrow = 0;
+    for (int i = 0; i < wide_limbs; ++i) {
+        const u128 t =
+            u128{i == position / 64 ? uint64_t{1} << (position % 64) : 0} - w.limb[i] - borrow;
+        r.limb[i] = static_cast<uint64_t>(t);
+        borrow = static_cast<uint64_t>(t >> 64) != 0 ? 1 : 0;
+    }
+    return r;
+}
+
+int wide_bit_length(const wide &w)
+{
+    for (int i = wide_limbs - 1; i >= 0; --i)
+        if (w.limb[i] != 0)
+            return 64 * i + 64 - __builtin_clzll(w.limb[i]);
+    return 0;
+}
+
+// x = (quadrant + d) pi/2 with d in [-1/2, 1/2]: |d| = magnitude 2^-scale,
+// magnitude in [1/2, 1) with 256 fraction bits (truncated), sign apart.
+struct reduced_argument {
+    int quadrant; // modulo 4
+    bool negative;
+    fixed magnitude;
+    int scale;
+};
+
+// For 2^-27 <= x < 2^1024.
+reduced_argument reduce(double x)
+{
+    uint64_t m;
+    int e;
+    split_double(x, m, e); // x = m 2^e, m < 2^53, e >= -79 here
+    // Word i of 2/pi adds m word 2^(e - 64 (i + 1)) to x 2/pi: a multiple of 4
+    // (nothing modulo 4) while e - 64 (i + 1) >= 2. Eight words from the first
+    // that counts: fraction_count fraction bits, of which 2^(53 - F) at most
+    // is lost by the window's end.
+    constexpr int window = 8;
+    const int first = e >= 2 ? (e - 2) / 64 : 0;
+    const int fraction_count = 64 * (first + window) - e;
+
+    wide product{};
+    for (int t = 0; t < window; ++t) {
+        const u128 p = u128{m} * trig_tables::two_over_pi[first + window - 1 - t] + product.limb[t];
+        product.limb[t] = static_cast<uint64_t>(p);
+        product.limb[t + 1] = static_cast<uint64_t>(p >> 64);
+    }
+    // x 2/pi modulo 4, plus 1/2: the quadrant is its integer part, and its
+    // fraction less 1/2 is d.
+    const wide shifted = keep_below(
+        add_power(keep_below(product, fraction_count + 2), fraction_count - 1), fraction_count + 2);
+    reduced_argument r{};
+    r.quadrant = (wide_bit(shifted, fraction_count + 1) ? 2 : 0) +
+                 (wide_bit(shifted, fraction_count) ? 1 : 0);
+    const wide fraction = keep_below(shifted, fraction_count);
+    wide d; // |d| 2^fraction_count
+    if (wide_bit(fraction, fraction_count - 1)) {
+        d = keep_below(fraction, fraction_count - 1);
+    } else {
+        r.negative = true;
+        d = power_less(fraction, fraction_count - 1);
+    }
+    const int length = wide_bit_length(d); // never 0: |d| > 2^-62 (see the analysis)
+    for (int t = 0; t < 4; ++t)
+        r.magnitude.limb[t] = bits_from(d, length - 256 + 64 * t);
+    r.scale = fraction_count - length;
+    return r;
+}
+
+// sin r and cos r for r = d pi/2, as fixed values and scales: sin |r| =
+// sine 2^-sine_scale, cos r = cosine 2^-256 (both positive integers).
+struct sine_cosine {
+    fixed sine;
+    int sine_scale;
+    fixed cosine;
+};
+
+sine_cosine series(const reduced_argument &r)
+{
+    const fixed half_pi = {{trig_tables::half_pi_fraction[0], trig_tables::half_pi_fraction[1],
+                            trig_tables::half_pi_fraction[2], trig_tables::half_pi_fraction[3], 1}};
+    const fixed big_r = multiply(r.magnitude, half_pi); // |r| = big_r 2^-scale, below 1.58
+    const fixed square = shift_right(multiply(big_r, big_r), 2 * r.scale);
+    // sin r / r = sum of (-1)^n r^(2n) / (2n+1)!, cos r = sum of (-1)^n r^(2n) / (2n)!;
+    // the partial sums stay in (0, 2) as r^2 < 0.62.
+    fixed sine_sum = fixed_of_integer(1), sine_term = fixed_of_integer(1);
+    fixed cosine_sum = fixed_of_integer(1), cosine_term = fixed_of_integer(1);
+    for (uint64_t n = 1; n <= 30 && !is_zero(cosine_term); ++n) {
+        sine_term = divide_small(multiply(sine_term, square), (2 * n) * (2 * n + 1));
+        cosine_term = divide_small(multiply(cosine_term, square), (2 * n - 1) * (2 * n));
+        sine_sum = n % 2 != 0 ? subtract(sine_sum, sine_term) : add(sine_sum, sine_term);
+        cosine_sum = n % 2 != 0 ? subtract(cosine_sum, cosine_term) : add(cosine_sum, cosine_term);
+    }
+    return {multiply(big_r, sine_sum), fraction_bits + r.scale, cosine_sum};
+}
+
+struct sin_and_cos {
+    double sin, cos;
+};
+
+// Both for 2^-27 <= |x| < 2^1024 (finite): from the quadrant, +-sin r or +-cos r.
+sin_and_cos reduced_sin_cos(double x)
+{
+    const reduced_argument r = reduce(std::fabs(x));
+    const sine_cosine s = series(r);
+    const double sine = round_to_double(s.sine, -s.sine_scale);
+    const double cosine = round_to_double(s.cosine, -fraction_bits);
+    const double signed_sine = r.negative ? -sine : sine; // sin r, r signed
+    double sin_abs, cos_abs;
+    switch (r.quadrant) {
+    case 0:
+        sin_abs = signed_sine;
+        cos_abs = cosine;
+        break;
+    case 1:
+        sin_abs = cosine;
+        cos_abs = -signed_sine;
+        break;
+    case 2:
+        sin_abs = -signed_sine;
+        cos_abs = -cosine;
+        break;
+    default:
+        sin_abs = -cosine;
+        cos_abs = signed_sine;
+        break;
+    }
+    return {x < 0 ? -sin_abs : sin_abs, cos_abs};
+}
+
+// sin and cos of +-inf: the default quiet NaN, the same bits on every machine.
+constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+double accurate_sin(double x)
+{
+    if (std::isnan(x))
+        return x + x; // quiets a signalling NaN, keeps the payload
+    if (std::isinf(x))
+        return undefined;
+    if (std::fabs(x) < 0x1p-26)
+        return x; // |sin x - x| < |x|^3 / 6 < 2^-54 |x|: within half an ulp of x
+    return reduced_sin_cos(x).sin;
+}
+
+double accurate_cos(double x)
+{
+    if (std::isnan(x))
+        return x + x;
+    if (std::isinf(x))
+        return undefined;
+    if (std::fabs(x) < 0x1p-27)
+        return 1.0; // 1 - x^2 / 2 > 1 - 2^-55, above the midpoint 1 - 2^-54
+    return reduced_sin_cos(x).cos;
+}
+
+void accurate_sincos(double x, double &sine, double &cosine)
+{
+    if (std::isnan(x) || std::isinf(x) || std::fabs(x) < 0x1p-26) {
+        sine = accurate_sin(x);
+        cosine = accurate_cos(x);
+        return;
+    }
+    const sin_and_cos both = reduced_sin_cos(x);
+    sine = both.sin;
+    cosine = both.cos;
+}
+
+} // namespace vecmath_detail
