@@ -87,13 +87,25 @@ inline polynomials polynomials_of(const reduction &r)
     return {square, sine_tail, cosine_tail};
 }
 
-// sin(a + r) = S cos r + C sin r for S = sin a, C = cos a from the table at
-// `index` and index + 128, rounded where the test is sure.
-inline vdouble sine_of_sum(const reduction &r, const polynomials &p, vint64 index, vmask &sure)
+// sin a and cos a for a = k pi/256, from the table at k mod 512 and a
+// quarter turn on.
+struct angle_values {
+    vdouble s_hi, s_lo, c_hi, c_lo;
+};
+
+inline angle_values table_at(vint64 index)
 {
-    const vdouble s_hi = gather(sin_hi, index), s_lo = gather(sin_lo, index);
     const vint64 quarter_on = (index + 128) & 511;
-    const vdouble c_hi = gather(sin_hi, quarter_on), c_lo = gather(sin_lo, quarter_on);
+    return {gather(sin_hi, index), gather(sin_lo, index), gather(sin_hi, quarter_on),
+            gather(sin_lo, quarter_on)};
+}
+
+// sin(a + r) = S cos r + C sin r, rounded where the test is sure; cos(a + r)
+// is the same with (C, -S) for (S, C).
+inline vdouble sine_of_sum(const reduction &r, const polynomials &p, const angle_values &a,
+                           vmask &sure)
+{
+    const vdouble s_hi = a.s_hi, s_lo = a.s_lo, c_hi = a.c_hi, c_lo = a.c_lo;
     // The leading terms S, C rh and -S rh^2/2 exactly; |S| >= 2 |C rh| unless
     // S = 0, so the second sum is fast.
     const vdouble_double c_r = two_prod(c_hi, r.hi);
@@ -111,12 +123,17 @@ inline vdouble sine_of_sum(const reduction &r, const polynomials &p, vint64 inde
     return round_if_sure(sum.hi, sum.lo, bound, sure);
 }
 
+inline angle_values quarter_turn_on(const angle_values &a)
+{
+    return {a.c_hi, a.c_lo, -a.s_hi, -a.s_lo};
+}
+
 inline vmask in_range(vdouble x) { return magnitude(x) <= 0x1p20; } // NaN: false
 
 vdouble fast_sin(vdouble x, vmask &sure)
 {
     const reduction r = reduce(x);
-    const vdouble y = sine_of_sum(r, polynomials_of(r), r.index, sure);
+    const vdouble y = sine_of_sum(r, polynomials_of(r), table_at(r.index), sure);
     const vmask tiny = magnitude(x) < 0x1p-26;
     sure = (sure & in_range(x)) | tiny;
     return select(tiny, x, y);
@@ -125,7 +142,7 @@ vdouble fast_sin(vdouble x, vmask &sure)
 vdouble fast_cos(vdouble x, vmask &sure)
 {
     const reduction r = reduce(x);
-    const vdouble y = sine_of_sum(r, polynomials_of(r), (r.index + 128) & 511, sure);
+    const vdouble y = sine_of_sum(r, polynomials_of(r), table_at((r.index + 128) & 511), sure);
     const vmask tiny = magnitude(x) < 0x1p-27;
     sure = (sure & in_range(x)) | tiny;
     return select(tiny, broadcast(1.0), y);
@@ -136,8 +153,9 @@ vmask fast_sincos(vdouble x, vdouble &sine, vdouble &cosine)
     const reduction r = reduce(x);
     const polynomials p = polynomials_of(r);
     vmask sine_sure, cosine_sure;
-    sine = sine_of_sum(r, p, r.index, sine_sure);
-    cosine = sine_of_sum(r, p, (r.index + 128) & 511, cosine_sure);
+    const angle_values a = table_at(r.index);
+    sine = sine_of_sum(r, p, a, sine_sure);
+    cosine = sine_of_sum(r, p, quarter_turn_on(a), cosine_sure);
     const vmask sine_tiny = magnitude(x) < 0x1p-26, cosine_tiny = magnitude(x) < 0x1p-27;
     sine = select(sine_tiny, x, sine);
     cosine = select(cosine_tiny, broadcast(1.0), cosine);
