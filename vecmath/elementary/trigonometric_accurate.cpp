@@ -14,12 +14,12 @@
 // (fixed_point.h, 256 fraction bits). Then sin x and cos x are +-sin r or
 // +-cos r by q, rounded once.
 //
-// Error: below 2^-245 relative in every case (docs/elementary/trigonometric.md,
+// Error: below 2^-249 relative in every case (docs/elementary/trigonometric.md,
 // "Accurate path"). The reduction keeps its precision however close x is to
 // a multiple of pi/2: the closest any double comes is about 2^-60.9 (the
-// published search of Kahan and McDonald's kind, figure quoted in the
-// analysis), far above the 2^-394 of the product. The published hard cases
-// of sin and cos need about 2^-125, so the rounding is correct.
+// published figure, quoted in the analysis), far above the 2^-394 the
+// product may lose. The hardest published cases of sin and cos come within
+// about 2^-126 of a rounding boundary, so the rounding is correct.
 #include "elementary.h"
 #include "fixed_point.h"
 #include "trig_tables.h"

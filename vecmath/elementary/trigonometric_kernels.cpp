@@ -7,14 +7,15 @@
 // Method: k = x 256/pi rounded to an integer and r = x - k pi/256 as a
 // double-double by Cody and Waite's reduction with pi/256 in three parts
 // (exact products and sums but for two roundings), |r| <= 2^-7.35 and
-// |error| <= 2^-104 |r| + |k| 2^-136. With a = k pi/256 and the table's
+// |error| <= 2^-104.9 |r| + |k| 2^-137.5. With a = k pi/256 and the table's
 // sin a = S, cos a = C (double-doubles, trig_tables.h, index k mod 512),
 //   sin x = S cos r + C sin r,  cos x = sin(x + pi/2): the same with the
-//   table entries a quarter turn on,
+//   table entries a quarter turn on, (C, -S),
 // sin r - r and cos r - 1 from their Taylor polynomials to r^7 and r^6. The
-// error of the result is below 2^-67 (|S| + |C r|) + |k| 2^-136, the bound
-// the rounding test uses is twice that. |x| < 2^-26: sin x rounds to x, and
-// |x| < 2^-27: cos x to 1. Proof: docs/elementary/trigonometric.md.
+// error of the result is below 2^-67.29 (|S| + |C r|) + |k| 2^-137.5; the
+// rounding test uses 2^-66 (|S| + |C r|) + |k| 2^-136. |x| < 2^-26: sin x
+// rounds to x, and |x| < 2^-27: cos x to 1. Proof:
+// docs/elementary/trigonometric.md.
 #include "double_double.h"
 #include "elementary.h"
 #include "lanes.h"
