@@ -92,6 +92,24 @@ inline fixed multiply(const fixed &a, const fixed &b)
     return p;
 }
 
+// The same product for a, b in [0, 1) (no integer part): the partial
+// products of the zero top limbs left out.
+inline fixed multiply_fractions(const fixed &a, const fixed &b)
+{
+    constexpr int limbs = fixed_limbs - 1;
+    uint64_t product[2 * limbs] = {};
+    for (int i = 0; i < limbs; ++i) {
+        uint64_t carry = 0;
+        for (int j = 0; j < limbs; ++j) {
+            const u128 t = u128{a.limb[i]} * b.limb[j] + product[i + j] + carry;
+            product[i + j] = static_cast<uint64_t>(t);
+            carry = static_cast<uint64_t>(t >> 64);
+        }
+        product[i + limbs] = carry;
+    }
+    return fixed{{product[4], product[5], product[6], product[7], 0}};
+}
+
 // a * m, exact; a >= 0 and a * m < 2^320.
 inline fixed multiply_small(const fixed &a, uint64_t m)
 {

@@ -11,7 +11,7 @@
 // nearest integer, d = x 2/pi - q is in [-1/2, 1/2], known to 2^-394 or
 // better, and r = d pi/2. |d| is normalised, its leading 256 bits taken,
 // and sin r / r and cos r are summed as Taylor series in fixed point
-// (fixed_point.h, 256 fraction bits). Then sin x and cos x are +-sin r or
+// (fixed_point.h, 256 fraction bits) by Horner's rule. Then sin x and cos x are +-sin r or
 // +-cos r by q, rounded once.
 //
 // Error: below 2^-249 relative in every case (docs/elementary/trigonometric.md,
@@ -156,43 +156,61 @@ reduced_argument reduce(double x)
 }
 
 // sin r and cos r for r = d pi/2, as fixed values and scales: sin |r| =
-// sine 2^-sine_scale, cos r = cosine 2^-256 (both positive integers).
+// sine 2^-sine_scale, cos r = cosine 2^-256 (both positive integers); only
+// those asked for.
 struct sine_cosine {
     fixed sine;
     int sine_scale;
     fixed cosine;
 };
 
-sine_cosine series(const reduced_argument &r)
+sine_cosine series(const reduced_argument &r, bool want_sine, bool want_cosine)
 {
     const fixed half_pi = {{trig_tables::half_pi_fraction[0], trig_tables::half_pi_fraction[1],
                             trig_tables::half_pi_fraction[2], trig_tables::half_pi_fraction[3], 1}};
     const fixed big_r = multiply(r.magnitude, half_pi); // |r| = big_r 2^-scale, below 1.58
-    const fixed square = shift_right(multiply(big_r, big_r), 2 * r.scale);
-    // sin r / r = sum of (-1)^n r^(2n) / (2n+1)!, cos r = sum of (-1)^n r^(2n) / (2n)!;
-    // the partial sums stay in (0, 2) as r^2 < 0.62.
-    fixed sine_sum = fixed_of_integer(1), sine_term = fixed_of_integer(1);
-    fixed cosine_sum = fixed_of_integer(1), cosine_term = fixed_of_integer(1);
-    for (uint64_t n = 1; n <= 30 && !is_zero(cosine_term); ++n) {
-        sine_term = divide_small(multiply(sine_term, square), (2 * n) * (2 * n + 1));
-        cosine_term = divide_small(multiply(cosine_term, square), (2 * n - 1) * (2 * n));
-        sine_sum = n % 2 != 0 ? subtract(sine_sum, sine_term) : add(sine_sum, sine_term);
-        cosine_sum = n % 2 != 0 ? subtract(cosine_sum, cosine_term) : add(cosine_sum, cosine_term);
+    const fixed square = shift_right(multiply(big_r, big_r), 2 * r.scale); // below 0.62
+    // sin r / r = sum of (-1)^n r^(2n) / (2n+1)!, cos r = sum of (-1)^n r^(2n) / (2n)!,
+    // n <= 27 (the next terms are below 2^-266), by Horner's rule from the
+    // tabulated 1/(2n+1)! and 1/(2n)!: every partial value lies in (0, 1), as
+    // r^2 < 0.62 and each coefficient is below a sixth of the one before.
+    const auto sum = [&square](const uint64_t(*coefficients)[4]) {
+        constexpr int terms = sizeof trig_tables::sine_series / sizeof trig_tables::sine_series[0];
+        const auto coefficient = [coefficients](int n) {
+            const uint64_t *limbs = coefficients[n - 1];
+            return fixed{{limbs[0], limbs[1], limbs[2], limbs[3], 0}};
+        };
+        fixed value = coefficient(terms);
+        for (int n = terms - 1; n >= 1; --n)
+            value = subtract(coefficient(n), multiply_fractions(square, value));
+        return subtract(fixed_of_integer(1), multiply_fractions(square, value));
+    };
+    sine_cosine s{};
+    if (want_sine) {
+        s.sine = multiply(big_r, sum(trig_tables::sine_series));
+        s.sine_scale = fraction_bits + r.scale;
     }
-    return {multiply(big_r, sine_sum), fraction_bits + r.scale, cosine_sum};
+    if (want_cosine)
+        s.cosine = sum(trig_tables::cosine_series);
+    return s;
 }
 
 struct sin_and_cos {
     double sin, cos;
 };
 
-// Both for 2^-27 <= |x| < 2^1024 (finite): from the quadrant, +-sin r or +-cos r.
-sin_and_cos reduced_sin_cos(double x)
+// Both for 2^-27 <= |x| < 2^1024 (finite), or only one: from the quadrant,
+// +-sin r or +-cos r. What is not asked for is left 0.
+sin_and_cos reduced_sin_cos(double x, bool want_sin, bool want_cos)
 {
     const reduced_argument r = reduce(std::fabs(x));
-    const sine_cosine s = series(r);
-    const double sine = round_to_double(s.sine, -s.sine_scale);
-    const double cosine = round_to_double(s.cosine, -fraction_bits);
+    const bool odd = (r.quadrant & 1) != 0;
+    // sin |x| needs sin r in even quadrants, cos r in odd ones; cos x the other.
+    const bool want_sine = (want_sin && !odd) || (want_cos && odd);
+    const bool want_cosine = (want_sin && odd) || (want_cos && !odd);
+    const sine_cosine s = series(r, want_sine, want_cosine);
+    const double sine = want_sine ? round_to_double(s.sine, -s.sine_scale) : 0.0;
+    const double cosine = want_cosine ? round_to_double(s.cosine, -fraction_bits) : 0.0;
     const double signed_sine = r.negative ? -sine : sine; // sin r, r signed
     double sin_abs, cos_abs;
     switch (r.quadrant) {
@@ -229,7 +247,7 @@ double accurate_sin(double x)
         return undefined;
     if (std::fabs(x) < 0x1p-26)
         return x; // |sin x - x| < |x|^3 / 6 < 2^-54 |x|: within half an ulp of x
-    return reduced_sin_cos(x).sin;
+    return reduced_sin_cos(x, true, false).sin;
 }
 
 double accurate_cos(double x)
@@ -240,7 +258,7 @@ double accurate_cos(double x)
         return undefined;
     if (std::fabs(x) < 0x1p-27)
         return 1.0; // 1 - x^2 / 2 > 1 - 2^-55, above the midpoint 1 - 2^-54
-    return reduced_sin_cos(x).cos;
+    return reduced_sin_cos(x, false, true).cos;
 }
 
 void accurate_sincos(double x, double &sine, double &cosine)
@@ -250,7 +268,7 @@ void accurate_sincos(double x, double &sine, double &cosine)
         cosine = accurate_cos(x);
         return;
     }
-    const sin_and_cos both = reduced_sin_cos(x);
+    const sin_and_cos both = reduced_sin_cos(x, true, true);
     sine = both.sin;
     cosine = both.cos;
 }

@@ -166,20 +166,27 @@ vmask fast_sincos(vdouble x, vdouble &sine, vdouble &cosine)
 
 } // namespace
 
-// Padding 0: sin 0 = 0 and cos 0 = 1, both sure.
+// Padding 0: sin 0 = 0 and cos 0 = 1, both sure. The fast forms go in as
+// lambdas, so that they are inlined into the loop (a function pointer was
+// not).
 void sin_array(const double *in, double *out, int32_t n)
 {
-    each_lane(in, out, n, fast_sin, accurate_sin, 0.0);
+    each_lane(
+        in, out, n, [](vdouble x, vmask &sure) { return fast_sin(x, sure); }, accurate_sin, 0.0);
 }
 
 void cos_array(const double *in, double *out, int32_t n)
 {
-    each_lane(in, out, n, fast_cos, accurate_cos, 0.0);
+    each_lane(
+        in, out, n, [](vdouble x, vmask &sure) { return fast_cos(x, sure); }, accurate_cos, 0.0);
 }
 
 void sincos_array(const double *in, double *sin_out, double *cos_out, int32_t n)
 {
-    each_lane_pair(in, sin_out, cos_out, n, fast_sincos, accurate_sincos, 0.0);
+    each_lane_pair(
+        in, sin_out, cos_out, n,
+        [](vdouble x, vdouble &sine, vdouble &cosine) { return fast_sincos(x, sine, cosine); },
+        accurate_sincos, 0.0);
 }
 
 } // namespace VECMATH_KERNEL_NAMESPACE
