@@ -12,7 +12,7 @@
 //   sin x = S cos r + C sin r,  cos x = sin(x + pi/2): the same with the
 //   table entries a quarter turn on, (C, -S),
 // sin r - r and cos r - 1 from their Taylor polynomials to r^7 and r^6. The
-// error of the result is below 2^-67.29 (|S| + |C r|) + |k| 2^-137.5; the
+// error of the result is below 2^-67.30 (|S| + |C r|) + |k| 2^-137.5; the
 // rounding test uses 2^-66 (|S| + |C r|) + |k| 2^-136. |x| < 2^-26: sin x
 // rounds to x, and |x| < 2^-27: cos x to 1. Proof:
 // docs/elementary/trigonometric.md.
@@ -68,24 +68,24 @@ inline reduction reduce(vdouble x)
     return {r.hi, r.lo, k, bits_of(shifted) & 511};
 }
 
-// What sin and cos share: r^2 = square.hi + square.lo exactly,
-//   sin r = hi + sine_tail,  cos r = 1 - square.hi / 2 + cosine_tail.
+// What sin and cos share: square = RN(rh^2),
+//   sin r = hi + sine_tail,  cos r = 1 - square / 2 + cosine_tail
+// (rh^2 - square, below 2^-67.7, is left to the error bound).
 struct polynomials {
-    vdouble_double square;
+    vdouble square;
     vdouble sine_tail, cosine_tail;
 };
 
 inline polynomials polynomials_of(const reduction &r)
 {
-    const vdouble_double square = two_prod(r.hi, r.hi);
-    const vdouble s = square.hi;
+    const vdouble s = r.hi * r.hi;
     const vdouble sine_odd =
         (r.hi * s) *
         multiply_add(s, multiply_add(s, broadcast(sin_c7), broadcast(sin_c5)), broadcast(sin_c3));
     const vdouble sine_tail = multiply_add(r.lo, 1.0 - 0.5 * s, sine_odd);
     const vdouble cosine_even = (s * s) * multiply_add(s, broadcast(cos_c6), broadcast(cos_c4));
-    const vdouble cosine_tail = cosine_even - multiply_add(r.hi, r.lo, 0.5 * square.lo);
-    return {square, sine_tail, cosine_tail};
+    const vdouble cosine_tail = cosine_even - r.hi * r.lo;
+    return {s, sine_tail, cosine_tail};
 }
 
 // sin a and cos a for a = k pi/256, from the table at k mod 512 and a
@@ -107,17 +107,16 @@ inline vdouble sine_of_sum(const reduction &r, const polynomials &p, const angle
                            vmask &sure)
 {
     const vdouble s_hi = a.s_hi, s_lo = a.s_lo, c_hi = a.c_hi, c_lo = a.c_lo;
-    // The leading terms S, C rh and -S rh^2/2 exactly; |S| >= 2 |C rh| unless
-    // S = 0, so the second sum is fast.
+    // The leading terms S, C rh (exactly) and -S RN(rh^2)/2 (rounded); |S| >=
+    // 2 |C rh| unless S = 0, so the second sum is fast.
     const vdouble_double c_r = two_prod(c_hi, r.hi);
-    const vdouble_double s_square = two_prod(s_hi, -0.5 * p.square.hi);
+    const vdouble s_square = s_hi * (-0.5 * p.square);
     const vdouble_double first = two_sum(s_hi, c_r.hi);
-    const vdouble_double second = fast_two_sum(first.hi, s_square.hi);
+    const vdouble_double second = fast_two_sum(first.hi, s_square);
     // The rest, smallest first.
-    const vdouble small = multiply_add(s_hi, p.cosine_tail, s_lo * (-0.5 * p.square.hi)) +
-                          c_lo * (r.hi + p.sine_tail);
-    const vdouble low =
-        ((((small + s_square.lo) + c_r.lo) + (first.lo + second.lo)) + s_lo) + c_hi * p.sine_tail;
+    const vdouble small =
+        multiply_add(s_hi, p.cosine_tail, s_lo * (-0.5 * p.square)) + c_lo * (r.hi + p.sine_tail);
+    const vdouble low = (((small + c_r.lo) + (first.lo + second.lo)) + s_lo) + c_hi * p.sine_tail;
     const vdouble_double sum = fast_two_sum(second.hi, low);
     const vdouble bound =
         0x1p-66 * (magnitude(s_hi) + magnitude(c_r.hi)) + 0x1p-136 * magnitude(r.k);
