@@ -130,7 +130,7 @@ inline angle_values quarter_turn_on(const angle_values &a)
 
 inline vmask in_range(vdouble x) { return magnitude(x) <= 0x1p20; } // NaN: false
 
-vdouble fast_sin(vdouble x, vmask &sure)
+inline vdouble fast_sin(vdouble x, vmask &sure)
 {
     const reduction r = reduce(x);
     const vdouble y = sine_of_sum(r, polynomials_of(r), table_at(r.index), sure);
@@ -139,7 +139,7 @@ vdouble fast_sin(vdouble x, vmask &sure)
     return select(tiny, x, y);
 }
 
-vdouble fast_cos(vdouble x, vmask &sure)
+inline vdouble fast_cos(vdouble x, vmask &sure)
 {
     const reduction r = reduce(x);
     const vdouble y = sine_of_sum(r, polynomials_of(r), table_at((r.index + 128) & 511), sure);
@@ -148,7 +148,7 @@ vdouble fast_cos(vdouble x, vmask &sure)
     return select(tiny, broadcast(1.0), y);
 }
 
-vmask fast_sincos(vdouble x, vdouble &sine, vdouble &cosine)
+inline vmask fast_sincos(vdouble x, vdouble &sine, vdouble &cosine)
 {
     const reduction r = reduce(x);
     const polynomials p = polynomials_of(r);
@@ -165,27 +165,22 @@ vmask fast_sincos(vdouble x, vdouble &sine, vdouble &cosine)
 
 } // namespace
 
-// Padding 0: sin 0 = 0 and cos 0 = 1, both sure. The fast forms go in as
-// lambdas, so that they are inlined into the loop (a function pointer was
-// not).
+// Padding 0: sin 0 = 0 and cos 0 = 1, both sure. (The fast forms are
+// declared inline: each_lane calls them twice, and without the hint they
+// stayed calls.)
 void sin_array(const double *in, double *out, int32_t n)
 {
-    each_lane(
-        in, out, n, [](vdouble x, vmask &sure) { return fast_sin(x, sure); }, accurate_sin, 0.0);
+    each_lane(in, out, n, fast_sin, accurate_sin, 0.0);
 }
 
 void cos_array(const double *in, double *out, int32_t n)
 {
-    each_lane(
-        in, out, n, [](vdouble x, vmask &sure) { return fast_cos(x, sure); }, accurate_cos, 0.0);
+    each_lane(in, out, n, fast_cos, accurate_cos, 0.0);
 }
 
 void sincos_array(const double *in, double *sin_out, double *cos_out, int32_t n)
 {
-    each_lane_pair(
-        in, sin_out, cos_out, n,
-        [](vdouble x, vdouble &sine, vdouble &cosine) { return fast_sincos(x, sine, cosine); },
-        accurate_sincos, 0.0);
+    each_lane_pair(in, sin_out, cos_out, n, fast_sincos, accurate_sincos, 0.0);
 }
 
 } // namespace VECMATH_KERNEL_NAMESPACE
