@@ -1,7 +1,8 @@
 // How often the fast paths of sin and cos hand a lane to the accurate form,
 // on random inputs: the vector kernels of trigonometric_kernels.cpp compiled
 // into this program (for the level its flags give), their rounding test
-// counted directly. Not part of the library or the tests; run by
+// counted directly (the accurate forms are linked, for the huge arguments'
+// reduction, but never run). Not part of the library or the tests; run by
 // tools/elementary/trig-accurate-rate.
 #define VECMATH_KERNEL_NAMESPACE level_probe
 #include "../../vecmath/elementary/trigonometric_kernels.cpp"
@@ -10,14 +11,6 @@
 #include <cstdio>
 #include <random>
 #include <vector>
-
-namespace vecmath_detail {
-// The accurate forms are not run here: every lane the fast path is unsure of
-// is counted instead.
-double accurate_sin(double) { return 0; }
-double accurate_cos(double) { return 0; }
-void accurate_sincos(double, double &, double &) {}
-} // namespace vecmath_detail
 
 namespace {
 
@@ -82,5 +75,9 @@ int main()
     for (double &x : inputs)
         x = std::ldexp(significand(random), binade(random));
     report("every binade of 2^-30 .. 2^20", inputs);
+    std::uniform_int_distribution<int> huge(21, 1023);
+    for (double &x : inputs)
+        x = std::ldexp(significand(random), huge(random));
+    report("every binade of 2^21 .. 2^1023", inputs);
     return 0;
 }

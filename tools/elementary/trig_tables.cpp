@@ -106,6 +106,12 @@ int main()
     require(step_residual < -139, "pi/256 less its three parts not below 2^-139");
     require(std::fabs(step_2) <= 0x1p-33 && std::fabs(step_3) <= 0x1p-86, "parts too large");
 
+    // pi/256 = step_hi + step_lo (within 2^-106 relative), for the huge arguments.
+    mpfr_div_ui(v, pi, 256, MPFR_RNDN);
+    const double step_hi = take_double(v);
+    const double step_lo = take_double(v);
+    require(log2_of(v) < std::log2(step_hi) - 106, "pi/256 as a pair off by 2^-106 or more");
+
     mpfr_ui_div(v, 256, pi, MPFR_RNDN);
     const double inverse_step = mpfr_get_d(v, MPFR_RNDN);
 
@@ -164,6 +170,9 @@ int main()
     std::printf("constexpr double step_1 = %a;\n", step_1);
     std::printf("constexpr double step_2 = %a;\n", step_2);
     std::printf("constexpr double step_3 = %a;\n", step_3);
+    std::printf("\n// pi/256 = step_hi + step_lo within 2^-106 relative.\n");
+    std::printf("constexpr double step_hi = %a;\n", step_hi);
+    std::printf("constexpr double step_lo = %a;\n", step_lo);
     std::printf("\n// Taylor coefficients, rounded to nearest.\n");
     std::printf("constexpr double sin_c3 = %a;\n", -1.0 / 6);
     std::printf("constexpr double sin_c5 = %a;\n", 1.0 / 120);

@@ -27,6 +27,11 @@ double accurate_sin(double x);
 double accurate_cos(double x);
 // sin x and cos x at once, each correctly rounded.
 void accurate_sincos(double x, double &sine, double &cosine);
+// For 2^20 < |x| < 2^1024, the vector kernels' reduction of huge arguments:
+// x = k pi/256 + hi + lo within 2^-103 |hi| + 2^-380, index = k mod 512,
+// |hi + lo| <= pi/512; false (nothing written) when |hi + lo| would be below
+// 2^-330, which the accurate forms then take.
+bool reduce_huge_argument(double x, double &hi, double &lo, int64_t &index);
 
 #define VECMATH_LEVEL(name, flags, supported)                                                      \
     namespace level_##name                                                                         \

@@ -17,6 +17,10 @@ constexpr double step_1 = 0x1.921fb58p-7;
 constexpr double step_2 = -0x1.dde973dcb3b3ap-34;
 constexpr double step_3 = 0x1.8a2e03707344ap-88;
 
+// pi/256 = step_hi + step_lo within 2^-106 relative.
+constexpr double step_hi = 0x1.921fb54442d18p-7;
+constexpr double step_lo = 0x1.1a62633145c07p-61;
+
 // Taylor coefficients, rounded to nearest.
 constexpr double sin_c3 = -0x1.5555555555555p-3;
 constexpr double sin_c5 = 0x1.1111111111111p-7;

@@ -20,6 +20,7 @@
 // published figure, quoted in the analysis), far above the 2^-394 the
 // product may lose. The hardest published cases of sin and cos come within
 // about 2^-126 of a rounding boundary, so the rounding is correct.
+#include "double_double.h"
 #include "elementary.h"
 #include "fixed_point.h"
 #include "trig_tables.h"
@@ -113,12 +114,18 @@ struct reduced_argument {
     int scale;
 };
 
-// For 2^-27 <= x < 2^1024.
-reduced_argument reduce(double x)
+// x 2/pi modulo 4 as value 2^-fraction_count, exact but for the window's
+// end (below 2^(53 - fraction_count)); for 2^-27 <= x < 2^1024.
+struct scaled_product {
+    wide value;
+    int fraction_count;
+};
+
+scaled_product two_over_pi_times(double x)
 {
     uint64_t m;
     int e;
-    split_double(x, m, e); // x = m 2^e, m < 2^53, e >= -79 here
+    split_double(x, m, e); // x = m 2^e, m < 2^53, e >= -80 here
     // Word i of 2/pi adds m word 2^(e - 64 (i + 1)) to x 2/pi: a multiple of 4
     // (nothing modulo 4) while e - 64 (i + 1) >= 2. Eight words from the first
     // that counts: fraction_count fraction bits, of which 2^(53 - F) at most
@@ -133,25 +140,47 @@ reduced_argument reduce(double x)
         product.limb[t] = static_cast<uint64_t>(p);
         product.limb[t + 1] = static_cast<uint64_t>(p >> 64);
     }
-    // x 2/pi modulo 4, plus 1/2: the quadrant is its integer part, and its
-    // fraction less 1/2 is d.
-    const wide shifted = keep_below(
-        add_power(keep_below(product, fraction_count + 2), fraction_count - 1), fraction_count + 2);
-    reduced_argument r{};
-    r.quadrant = (wide_bit(shifted, fraction_count + 1) ? 2 : 0) +
-                 (wide_bit(shifted, fraction_count) ? 1 : 0);
-    const wide fraction = keep_below(shifted, fraction_count);
-    wide d; // |d| 2^fraction_count
-    if (wide_bit(fraction, fraction_count - 1)) {
-        d = keep_below(fraction, fraction_count - 1);
+    return {keep_below(product, fraction_count + 2), fraction_count};
+}
+
+// v 2^s = n + f for v = x 2/pi modulo 4 (as two_over_pi_times gives it): n
+// the nearest integer modulo 2^(s+2), f in [-1/2, 1/2) as its sign and |f|
+// 2^(fraction_count - s).
+struct nearest_step {
+    int n;
+    bool negative;
+    wide magnitude;
+};
+
+nearest_step nearest_multiple(const scaled_product &v, int s)
+{
+    const int bits = v.fraction_count - s; // fraction bits of v 2^s
+    // v 2^s + 1/2: n is its integer part, and its fraction less 1/2 is f.
+    const wide shifted = keep_below(add_power(v.value, bits - 1), v.fraction_count + 2);
+    nearest_step r{};
+    r.n = static_cast<int>(bits_from(shifted, bits) & ((uint64_t{4} << s) - 1));
+    const wide fraction = keep_below(shifted, bits);
+    if (wide_bit(fraction, bits - 1)) {
+        r.magnitude = keep_below(fraction, bits - 1);
     } else {
         r.negative = true;
-        d = power_less(fraction, fraction_count - 1);
+        r.magnitude = power_less(fraction, bits - 1);
     }
-    const int length = wide_bit_length(d); // never 0: |d| > 2^-62 (see the analysis)
+    return r;
+}
+
+// For 2^-27 <= x < 2^1024.
+reduced_argument reduce(double x)
+{
+    const scaled_product v = two_over_pi_times(x);
+    const nearest_step q = nearest_multiple(v, 0);
+    reduced_argument r{};
+    r.quadrant = q.n;
+    r.negative = q.negative;
+    const int length = wide_bit_length(q.magnitude); // never 0: |d| > 2^-62 (see the analysis)
     for (int t = 0; t < 4; ++t)
-        r.magnitude.limb[t] = bits_from(d, length - 256 + 64 * t);
-    r.scale = fraction_count - length;
+        r.magnitude.limb[t] = bits_from(q.magnitude, length - 256 + 64 * t);
+    r.scale = v.fraction_count - length;
     return r;
 }
 
@@ -238,6 +267,32 @@ sin_and_cos reduced_sin_cos(double x, bool want_sin, bool want_cos)
 constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
+
+bool reduce_huge_argument(double x, double &hi, double &lo, int64_t &index)
+{
+    // |x| 256/pi = n + f, f in [-1/2, 1/2), |f| = magnitude 2^-bits.
+    const scaled_product v = two_over_pi_times(std::fabs(x));
+    const nearest_step step = nearest_multiple(v, 7);
+    const int bits = v.fraction_count - 7;
+    const int length = wide_bit_length(step.magnitude);
+    if (length < 106)
+        return false; // |f| below 2^(106 - bits): left to the accurate forms
+    // f = f_hi + f_lo to 2^-105 relative: its leading 53 bits and the next 53.
+    constexpr uint64_t low_53 = (uint64_t{1} << 53) - 1;
+    const double f_hi = static_cast<double>(bits_from(step.magnitude, length - 53) & low_53) *
+                        power_of_two(length - 53 - bits);
+    const double f_lo = static_cast<double>(bits_from(step.magnitude, length - 106) & low_53) *
+                        power_of_two(length - 106 - bits);
+    // r = f pi/256: the leading product exactly, the cross terms rounded.
+    const double_double<double> p = two_prod(f_hi, trig_tables::step_hi);
+    const double_double<double> r =
+        fast_two_sum(p.hi, p.lo + (f_hi * trig_tables::step_lo + f_lo * trig_tables::step_hi));
+    const bool negative = step.negative != (x < 0); // sin and the reduction are odd
+    hi = negative ? -r.hi : r.hi;
+    lo = negative ? -r.lo : r.lo;
+    index = x < 0 ? (512 - step.n) & 511 : step.n;
+    return true;
+}
 
 double accurate_sin(double x)
 {

@@ -1,21 +1,24 @@
 // The vector kernels of sin and cos, compiled once per level (levels.def): a
 // fast path with a proved error bound and a rounding test per lane; lanes it
-// is not sure of, |x| > 2^20, infinities and NaN take accurate_sin,
-// accurate_cos or accurate_sincos (trigonometric_accurate.cpp). Default
-// rounding mode, no flush-to-zero.
+// is not sure of, infinities and NaN take accurate_sin, accurate_cos or
+// accurate_sincos (trigonometric_accurate.cpp). Default rounding mode, no
+// flush-to-zero.
 //
 // Method: k = x 256/pi rounded to an integer and r = x - k pi/256 as a
 // double-double by Cody and Waite's reduction with pi/256 in three parts
 // (exact products and sums but for two roundings), |r| <= 2^-7.35 and
-// |error| <= 2^-104.9 |r| + |k| 2^-137.5. With a = k pi/256 and the table's
-// sin a = S, cos a = C (double-doubles, trig_tables.h, index k mod 512),
+// |error| <= 2^-104.9 |r| + |k| 2^-137.5, for |x| <= 2^20; past it, lane by
+// lane, the integer reduction of reduce_huge_argument (Payne and Hanek,
+// trigonometric_accurate.cpp), error 2^-103 |r| + 2^-380. With a = k pi/256
+// and the table's sin a = S, cos a = C (double-doubles, trig_tables.h,
+// index k mod 512),
 //   sin x = S cos r + C sin r,  cos x = sin(x + pi/2): the same with the
 //   table entries a quarter turn on, (C, -S),
 // sin r - r and cos r - 1 from their Taylor polynomials to r^7 and r^6. The
 // error of the result is below 2^-67.30 (|S| + |C r|) + |k| 2^-137.5; the
-// rounding test uses 2^-66 (|S| + |C r|) + |k| 2^-136. |x| < 2^-26: sin x
-// rounds to x, and |x| < 2^-27: cos x to 1. Proof:
-// docs/elementary/trigonometric.md.
+// rounding test uses 2^-66 (|S| + |C r|) + |k| 2^-136 (2^-300 in place of
+// the last term past 2^20). |x| < 2^-26: sin x rounds to x, and
+// |x| < 2^-27: cos x to 1. Proof: docs/elementary/trigonometric.md.
 #include "double_double.h"
 #include "elementary.h"
 #include "lanes.h"
@@ -44,9 +47,10 @@ template <class T> inline T multiply_add(T a, T b, T c)
 
 inline vdouble magnitude(vdouble x) { return double_of_bits(bits_of(x) & INT64_MAX); }
 
-// x = k pi/256 + (hi + lo) for |x| <= 2^20, index = k mod 512.
+// x = k pi/256 + (hi + lo) for |x| <= 2^20, index = k mod 512; `error`
+// bounds the reduction's absolute error less 2^-103 |hi|.
 struct reduction {
-    vdouble hi, lo, k;
+    vdouble hi, lo, error;
     vint64 index;
 };
 
@@ -65,7 +69,29 @@ inline reduction reduce(vdouble x)
     const vdouble_double head = two_sum(t, -k_step_2.hi);
     const vdouble low = (head.lo - k_step_2.lo) - k * step_3;
     const vdouble_double r = two_sum(head.hi, low);
-    return {r.hi, r.lo, k, bits_of(shifted) & 511};
+    return {r.hi, r.lo, 0x1p-136 * magnitude(k), bits_of(shifted) & 511};
+}
+
+// The lanes past 2^20 (finite) from reduce_huge_argument, one at a time, in
+// place of reduce's meaningless values; the mask of the lanes reduced.
+inline vmask reduce_huge_lanes(vdouble x, reduction &r)
+{
+    vmask reduced = magnitude(x) <= 0x1p20; // NaN: false
+    const vmask huge = ~reduced & (magnitude(x) <= 0x1.fffffffffffffp1023);
+    if (any_of(huge)) {
+        for (int i = 0; i < lanes; ++i) {
+            double hi, lo;
+            int64_t index;
+            if (huge[i] && reduce_huge_argument(x[i], hi, lo, index)) {
+                r.hi[i] = hi;
+                r.lo[i] = lo;
+                r.index[i] = index;
+                r.error[i] = 0x1p-300;
+                reduced[i] = -1;
+            }
+        }
+    }
+    return reduced;
 }
 
 // What sin and cos share: square = RN(rh^2),
@@ -131,8 +157,7 @@ inline vdouble sine_of_sum(const reduction &r, const polynomials &p, const angle
         multiply_add(s_hi, p.cosine_tail, s_lo * (-0.5 * p.square)) + c_lo * (r.hi + p.sine_tail);
     const vdouble low = (((small + c_r.lo) + (first.lo + second.lo)) + s_lo) + c_hi * p.sine_tail;
     const vdouble_double sum = fast_two_sum(second.hi, low);
-    const vdouble bound =
-        0x1p-66 * (magnitude(s_hi) + magnitude(c_r.hi)) + 0x1p-136 * magnitude(r.k);
+    const vdouble bound = 0x1p-66 * (magnitude(s_hi) + magnitude(c_r.hi)) + r.error;
     return round_if_sure(sum.hi, sum.lo, bound, sure);
 }
 
@@ -141,29 +166,30 @@ inline angle_values quarter_turn_on(const angle_values &a)
     return {a.c_hi, a.c_lo, -a.s_hi, -a.s_lo};
 }
 
-inline vmask in_range(vdouble x) { return magnitude(x) <= 0x1p20; } // NaN: false
-
 inline vdouble fast_sin(vdouble x, vmask &sure)
 {
-    const reduction r = reduce(x);
+    reduction r = reduce(x);
+    const vmask reduced = reduce_huge_lanes(x, r);
     const vdouble y = sine_of_sum(r, polynomials_of(r), table_at(r.index), sure);
     const vmask tiny = magnitude(x) < 0x1p-26;
-    sure = (sure & in_range(x)) | tiny;
+    sure = (sure & reduced) | tiny;
     return select(tiny, x, y);
 }
 
 inline vdouble fast_cos(vdouble x, vmask &sure)
 {
-    const reduction r = reduce(x);
+    reduction r = reduce(x);
+    const vmask reduced = reduce_huge_lanes(x, r);
     const vdouble y = sine_of_sum(r, polynomials_of(r), table_at((r.index + 128) & 511), sure);
     const vmask tiny = magnitude(x) < 0x1p-27;
-    sure = (sure & in_range(x)) | tiny;
+    sure = (sure & reduced) | tiny;
     return select(tiny, broadcast(1.0), y);
 }
 
 inline vmask fast_sincos(vdouble x, vdouble &sine, vdouble &cosine)
 {
-    const reduction r = reduce(x);
+    reduction r = reduce(x);
+    const vmask reduced = reduce_huge_lanes(x, r);
     const polynomials p = polynomials_of(r);
     vmask sine_sure, cosine_sure;
     const angle_values a = table_at(r.index);
@@ -172,8 +198,8 @@ inline vmask fast_sincos(vdouble x, vdouble &sine, vdouble &cosine)
     const vmask sine_tiny = magnitude(x) < 0x1p-26, cosine_tiny = magnitude(x) < 0x1p-27;
     sine = select(sine_tiny, x, sine);
     cosine = select(cosine_tiny, broadcast(1.0), cosine);
-    return ((sine_sure & cosine_sure) & in_range(x)) | cosine_tiny |
-           (sine_tiny & cosine_sure & in_range(x));
+    return ((sine_sure & cosine_sure) & reduced) | cosine_tiny |
+           (sine_tiny & cosine_sure & reduced);
 }
 
 } // namespace
