@@ -1,8 +1,8 @@
 // The accurate forms of sin and cos: scalar, compiled once, correctly
 // rounded to nearest for every double (default rounding mode, no
 // flush-to-zero). They are what the vector kernels (trigonometric_kernels.cpp)
-// fall back to for each lane their rounding test was not sure of, huge
-// arguments included.
+// fall back to for each lane their rounding test was not sure of; the
+// kernels also reduce arguments past 2^20 here (reduce_huge_argument).
 //
 // Method: x = m 2^e exactly; x 2/pi modulo 4 is m times the bits of 2/pi
 // that matter at this e (trig_tables.h: 1536 bits after the binary point,
