@@ -1,7 +1,8 @@
 // Exponential and square root: their rules are with their declarations in
 // vecmath.h. exp is the library's correctly rounded one (elementary/), run
 // over the vector by the level's kernel; for a complex element, over blocks
-// of the real parts (cos and sin are the platform's). The square roots run in
+// of the real parts, and cos and sin (computed together) over the imaginary
+// ones. The square roots run in
 // the kernels too (kernels.cpp), where the complex root's case analysis is
 // written out.
 #include "kernels.h"
@@ -13,25 +14,25 @@ using namespace vecmath_detail;
 
 namespace {
 
-// e = exp(re) for a block of elements at a time, then (cos(im)*e, sin(im)*e)
-// element by element.
+// e = exp(re), sin(im) and cos(im) for a block of elements at a time, then
+// (cos(im)*e, sin(im)*e) element by element.
 void *complex_exp(const void *data, int32_t length, int32_t *out_length, int16_t *out_type)
 {
     complex_value *out = begin_result<complex_value>(length, out_length, out_type);
     const complex_value *in = static_cast<const complex_value *>(data);
     const kernel_table &k = kernels();
     constexpr int32_t block = 256;
-    double re[block], e[block];
+    double re[block], im[block], e[block], sin_im[block], cos_im[block];
     for (int32_t start = 0; start < length; start += block) {
         const int32_t count = length - start < block ? length - start : block;
-        for (int32_t i = 0; i < count; ++i)
-            re[i] = in[start + i].re;
-        k.exp(re, e, count);
         for (int32_t i = 0; i < count; ++i) {
-            const double c = std::cos(in[start + i].im);
-            const double s = std::sin(in[start + i].im);
-            out[start + i] = complex_value{c * e[i], s * e[i]};
+            re[i] = in[start + i].re;
+            im[i] = in[start + i].im;
         }
+        k.exp(re, e, count);
+        k.sincos(im, sin_im, cos_im, count);
+        for (int32_t i = 0; i < count; ++i)
+            out[start + i] = complex_value{cos_im[i] * e[i], sin_im[i] * e[i]};
     }
     return out;
 }

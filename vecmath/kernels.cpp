@@ -218,6 +218,9 @@ extern const kernel_table table = {
     .log10 = log10_array,
     .sinh = sinh_array,
     .cosh = cosh_array,
+    .sin = sin_array,
+    .cos = cos_array,
+    .sincos = sincos_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

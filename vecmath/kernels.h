@@ -44,6 +44,10 @@ struct kernel_table {
     kernel<double, double> log10;
     kernel<double, double> sinh;
     kernel<double, double> cosh;
+    kernel<double, double> sin;
+    kernel<double, double> cos;
+    // sin and cos of the same elements at once.
+    void (*sincos)(const double *in, double *sin_out, double *cos_out, int32_t n);
 };
 
 // The levels of levels.def, in its order (the narrowest first).

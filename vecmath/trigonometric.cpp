@@ -1,7 +1,8 @@
 // Sine and cosine: their rules are with their declarations in vecmath.h.
 // Every value, infinities and NaN included, goes to the functions as it is:
-// the platform's sin and cos, the library's correctly rounded sinh and cosh
-// (elementary/, over blocks of elements by the level's kernels).
+// the library's correctly rounded sin, cos, sinh and cosh (elementary/, over
+// blocks of elements by the level's kernels; sin and cos of one angle
+// together).
 #include "kernels.h"
 #include "operation.h"
 
@@ -14,11 +15,29 @@ namespace {
 // Read for every element: a change of the setting shows at the next one.
 double angle(double v) { return angles_in_degrees != 0 ? radians_from_degrees(v) : v; }
 
-double real_sin(double x) { return std::sin(angle(x)); }
-double real_cos(double x) { return std::cos(angle(x)); }
+constexpr int32_t block = 256;
+
+// The real rules, a block of elements at a time: the angles, then sin or cos
+// of the block into the result (the angles in a block of their own: a
+// kernel's input and output never overlap).
+void *real_sin_or_cos(const void *data, int32_t length, int32_t *out_length, int16_t *out_type,
+                      kernel<double, double> function)
+{
+    double *out = begin_result<double>(length, out_length, out_type);
+    const double *in = static_cast<const double *>(data);
+    double a[block];
+    for (int32_t start = 0; start < length; start += block) {
+        const int32_t count = length - start < block ? length - start : block;
+        for (int32_t i = 0; i < count; ++i)
+            a[i] = angle(in[start + i]);
+        function(a, out + start, count);
+    }
+    return out;
+}
 
 // The complex rules, a block of elements at a time: both angles of each
-// element, then cosh and sinh of the imaginary ones, then
+// element, then sin and cos of the real ones and cosh and sinh of the
+// imaginary ones, then
 //   sin: (sin a * cosh b, cos a * sinh b)
 //   cos: (cos a * cosh b, (-sin a) * sinh b)
 template <bool is_sine>
@@ -27,23 +46,21 @@ void *complex_sin_or_cos(const void *data, int32_t length, int32_t *out_length, 
     complex_value *out = begin_result<complex_value>(length, out_length, out_type);
     const complex_value *in = static_cast<const complex_value *>(data);
     const kernel_table &k = kernels();
-    constexpr int32_t block = 256;
-    double a[block], b[block], cosh_b[block], sinh_b[block];
+    double a[block], b[block], sin_a[block], cos_a[block], cosh_b[block], sinh_b[block];
     for (int32_t start = 0; start < length; start += block) {
         const int32_t count = length - start < block ? length - start : block;
         for (int32_t i = 0; i < count; ++i) {
             a[i] = angle(in[start + i].re);
             b[i] = angle(in[start + i].im);
         }
+        k.sincos(a, sin_a, cos_a, count);
         k.cosh(b, cosh_b, count);
         k.sinh(b, sinh_b, count);
         for (int32_t i = 0; i < count; ++i) {
             if constexpr (is_sine)
-                out[start + i] =
-                    complex_value{std::sin(a[i]) * cosh_b[i], std::cos(a[i]) * sinh_b[i]};
+                out[start + i] = complex_value{sin_a[i] * cosh_b[i], cos_a[i] * sinh_b[i]};
             else
-                out[start + i] =
-                    complex_value{std::cos(a[i]) * cosh_b[i], -std::sin(a[i]) * sinh_b[i]};
+                out[start + i] = complex_value{cos_a[i] * cosh_b[i], -sin_a[i] * sinh_b[i]};
         }
     }
     return out;
@@ -56,7 +73,7 @@ extern "C" void *vec_sin(const void *data, int16_t type, int32_t length, int32_t
 {
     if (type == VT_COMPLEX)
         return complex_sin_or_cos<true>(data, length, out_length, out_type);
-    return map_each<double, double>(data, length, out_length, out_type, real_sin);
+    return real_sin_or_cos(data, length, out_length, out_type, kernels().sin);
 }
 
 extern "C" void *vec_cos(const void *data, int16_t type, int32_t length, int32_t *out_length,
@@ -64,5 +81,5 @@ extern "C" void *vec_cos(const void *data, int16_t type, int32_t length, int32_t
 {
     if (type == VT_COMPLEX)
         return complex_sin_or_cos<false>(data, length, out_length, out_type);
-    return map_each<double, double>(data, length, out_length, out_type, real_cos);
+    return real_sin_or_cos(data, length, out_length, out_type, kernels().cos);
 }

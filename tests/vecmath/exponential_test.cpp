@@ -43,7 +43,8 @@ const op_case exp_cases[] = {
      {-0.0, 0.0, 0.0, -0.0}},
     {"NaN in either part", vec_exp, VT_COMPLEX, {nan, 0, 0, nan, 1, inf}, VT_COMPLEX,
      {nan, nan, nan, nan, nan, nan}},
-    {"1 + i", vec_exp, VT_COMPLEX, {1, 1}, VT_COMPLEX, {std::cos(testops::at_run_time(1.0)) * e, std::sin(testops::at_run_time(1.0)) * e}},
+    // cos 1 and sin 1 correctly rounded, times e.
+    {"1 + i", vec_exp, VT_COMPLEX, {1, 1}, VT_COMPLEX, {0x1.14a280fb5068cp-1 * e, 0x1.aed548f090ceep-1 * e}},
 };
 
 const op_case real_sqrt_cases[] = {

@@ -12,7 +12,6 @@
 #include <limits>
 #include <vector>
 
-using testops::at_run_time;
 using testops::op_case;
 
 namespace {
@@ -30,6 +29,11 @@ const double sinh_half_pi = 0x1.2690f661dd82p+1; // of the double nearest pi/2
 const double cosh_half_pi = 0x1.412cc2a8d4e9ep+1;
 const double sinh_radians_of_19 = 0x1.59d4445468cd1p-2;
 const double cosh_radians_of_19 = 0x1.0e3489970bb82p+0;
+// sin and cos correctly rounded too.
+const double sin_1 = 0x1.aed548f090ceep-1;
+const double cos_1 = 0x1.14a280fb5068cp-1;
+const double sin_radians_of_19 = 0x1.4d61bd000cddbp-2;
+const double cos_radians_of_19 = 0x1.e41b02bfeb4cbp-1;
 const double cos_half_pi = 6.123233995736766e-17; // cosine of the double nearest pi/2
 const double sin_pi = 1.2246467991473532e-16;     // sine of the double nearest pi
 const double radians_of_19 = 0.3316125578789226;  // (19 * pi) / 180, product first
@@ -42,27 +46,30 @@ TEST_P(TrigCase, GivesTheTableResult) { testops::check_case(GetParam()); }
 const op_case radian_cases[] = {
     {"sin of j", vec_sin, VT_COMPLEX, {0, 1}, VT_COMPLEX, {0.0, sinh_1}},
     {"cos of j has a -0 imaginary part", vec_cos, VT_COMPLEX, {0, 1}, VT_COMPLEX, {cosh_1, -0.0}},
-    {"cos of 1+0i flips the sine's sign", vec_cos, VT_COMPLEX, {1, 0}, VT_COMPLEX, {std::cos(at_run_time(1.0)), -0.0}},
+    {"cos of 1+0i flips the sine's sign", vec_cos, VT_COMPLEX, {1, 0}, VT_COMPLEX, {cos_1, -0.0}},
     {"sin of -0-0i", vec_sin, VT_COMPLEX, {-0.0, -0.0}, VT_COMPLEX, {-0.0, -0.0}},
     {"sin of 1+2i is two products", vec_sin, VT_COMPLEX, {1, 2}, VT_COMPLEX,
-     {std::sin(at_run_time(1.0)) * cosh_2, std::cos(at_run_time(1.0)) * sinh_2}},
+     {sin_1 * cosh_2, cos_1 * sinh_2}},
     {"cos of 1+2i is two products", vec_cos, VT_COMPLEX, {1, 2}, VT_COMPLEX,
-     {std::cos(at_run_time(1.0)) * cosh_2, -std::sin(at_run_time(1.0)) * sinh_2}},
+     {cos_1 * cosh_2, -sin_1 * sinh_2}},
     {"infinite im times a zero sine is NaN", vec_sin, VT_COMPLEX, {0, inf}, VT_COMPLEX, {nan, inf}},
     {"NaN and infinite re", vec_cos, VT_COMPLEX, {nan, 0, inf, 1}, VT_COMPLEX, {nan, nan, nan, nan}},
     {"sin of real 90 radians", vec_sin, VT_REAL, {90.0}, VT_REAL, {0.8939966636005579}},
     {"real specials", vec_sin, VT_REAL, {-0.0, inf, nan}, VT_REAL, {-0.0, nan, nan}},
+    {"sin of a hard case rounds correctly", vec_sin, VT_REAL, {0x1.005023d32fee5p+1}, VT_REAL, {0x1.d109ad145c88fp-1}},
+    {"cos of a hard case rounds correctly", vec_cos, VT_REAL, {0x1.0203b71ba100fp-1}, VT_REAL, {0x1.c05a5d60be0ffp-1}},
+    {"huge angles are reduced exactly", vec_cos, VT_REAL, {0x1.6ac5b262ca1ffp+849, 1e22}, VT_REAL, {-0x1.14ae72e6ba22fp-61, 0x1.0be2cef01c8f4p-1}},
     {"cos of real -0 and 0", vec_cos, VT_REAL, {-0.0, 0.0}, VT_REAL, {1.0, 1.0}},
     {"code 0 is read as real", vec_sin, 0, {90.0, -0.0}, VT_REAL, {0.8939966636005579, -0.0}},
-    {"code 3 is read as real", vec_cos, 3, {0.0, 1.0}, VT_REAL, {1.0, std::cos(at_run_time(1.0))}},
+    {"code 3 is read as real", vec_cos, 3, {0.0, 1.0}, VT_REAL, {1.0, cos_1}},
 };
 
 const op_case degree_cases[] = {
     {"sin 90 degrees is 1", vec_sin, VT_REAL, {90.0}, VT_REAL, {1.0}, true},
     {"cos 90 degrees is not 0", vec_cos, VT_REAL, {90.0}, VT_REAL, {cos_half_pi}, true},
     {"sin 180 degrees", vec_sin, VT_REAL, {180.0}, VT_REAL, {sin_pi}, true},
-    {"19 degrees multiplies by pi first", vec_sin, VT_REAL, {19.0}, VT_REAL, {std::sin(at_run_time(radians_of_19))}, true},
-    {"cos 19 degrees too", vec_cos, VT_REAL, {19.0}, VT_REAL, {std::cos(at_run_time(radians_of_19))}, true},
+    {"19 degrees multiplies by pi first", vec_sin, VT_REAL, {19.0}, VT_REAL, {sin_radians_of_19}, true},
+    {"cos 19 degrees too", vec_cos, VT_REAL, {19.0}, VT_REAL, {cos_radians_of_19}, true},
     {"degrees keep -0 and NaN", vec_sin, VT_REAL, {-0.0, nan}, VT_REAL, {-0.0, nan}, true},
     {"the imaginary part is converted too", vec_sin, VT_COMPLEX, {0, 90}, VT_COMPLEX, {0.0, sinh_half_pi}, true},
     {"cos with both parts converted", vec_cos, VT_COMPLEX, {90, 19}, VT_COMPLEX,

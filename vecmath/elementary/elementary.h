@@ -23,6 +23,15 @@ double accurate_log(double x);
 double accurate_log10(double x);
 double accurate_sinh(double x);
 double accurate_cosh(double x);
+double accurate_sin(double x);
+double accurate_cos(double x);
+// sin x and cos x at once, each correctly rounded.
+void accurate_sincos(double x, double &sine, double &cosine);
+// For 2^20 < |x| < 2^1024, the vector kernels' reduction of huge arguments:
+// x = k pi/256 + hi + lo within 2^-103 |hi| + 2^-380, index = k mod 512,
+// |hi + lo| <= pi/512; false (nothing written) when |hi + lo| would be below
+// 2^-330, which the accurate forms then take.
+bool reduce_huge_argument(double x, double &hi, double &lo, int64_t &index);
 
 #define VECMATH_LEVEL(name, flags, supported)                                                      \
     namespace level_##name                                                                         \
@@ -32,6 +41,9 @@ double accurate_cosh(double x);
         void log10_array(const double *in, double *out, int32_t n);                                \
         void sinh_array(const double *in, double *out, int32_t n);                                 \
         void cosh_array(const double *in, double *out, int32_t n);                                 \
+        void sin_array(const double *in, double *out, int32_t n);                                  \
+        void cos_array(const double *in, double *out, int32_t n);                                  \
+        void sincos_array(const double *in, double *sin_out, double *cos_out, int32_t n);          \
     }
 #include "../levels.def"
 #undef VECMATH_LEVEL

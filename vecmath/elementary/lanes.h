@@ -48,6 +48,45 @@ inline void each_lane(const double *in, double *out, int32_t n, Fast fast,
     }
 }
 
+// The same for a pair of functions of one argument (sin and cos): fast(x,
+// first, second) returns `sure` for the lanes where both results are; each
+// other lane takes accurate(x, first, second).
+template <class Fast>
+inline void each_lane_pair(const double *in, double *first_out, double *second_out, int32_t n,
+                           Fast fast, void (*accurate)(double, double &, double &), double padding)
+{
+    for (int32_t i = 0; i < n; i += lanes) {
+        const int32_t count = n - i < lanes ? n - i : lanes;
+        const size_t bytes = sizeof(double) * static_cast<size_t>(count);
+        vdouble x;
+        if (count == lanes) {
+            x = load(in + i);
+        } else {
+            double part[lanes];
+            for (int j = 0; j < lanes; ++j)
+                part[j] = padding;
+            std::memcpy(part, in + i, bytes);
+            x = load(part);
+        }
+        vdouble first, second;
+        const vmask sure = fast(x, first, second);
+        if (count == lanes) {
+            store(first_out + i, first);
+            store(second_out + i, second);
+        } else {
+            double part[lanes];
+            store(part, first);
+            std::memcpy(first_out + i, part, bytes);
+            store(part, second);
+            std::memcpy(second_out + i, part, bytes);
+        }
+        if (!all_of(sure))
+            for (int32_t j = 0; j < count; ++j)
+                if (!sure[j])
+                    accurate(in[i + j], first_out[i + j], second_out[i + j]);
+    }
+}
+
 } // namespace
 } // namespace vecmath_detail
 

@@ -22,8 +22,8 @@ double elementary_log(double x) { return elementary_test::correctly_rounded(mpfr
 double elementary_log10(double x) { return elementary_test::correctly_rounded(mpfr_log10, x); }
 double elementary_sinh(double x) { return elementary_test::correctly_rounded(mpfr_sinh, x); }
 double elementary_cosh(double x) { return elementary_test::correctly_rounded(mpfr_cosh, x); }
-double elementary_sin(double x) { return std::sin(x); }
-double elementary_cos(double x) { return std::cos(x); }
+double elementary_sin(double x) { return elementary_test::correctly_rounded(mpfr_sin, x); }
+double elementary_cos(double x) { return elementary_test::correctly_rounded(mpfr_cos, x); }
 double elementary_atan2(double y, double x) { return std::atan2(y, x); }
 
 const double pi = 3.141592653589793;

@@ -1,0 +1,83 @@
+// How often the fast paths of sin and cos hand a lane to the accurate form,
+// on random inputs: the vector kernels of trigonometric_kernels.cpp compiled
+// into this program (for the level its flags give), their rounding test
+// counted directly (the accurate forms are linked, for the huge arguments'
+// reduction, but never run). Not part of the library or the tests; run by
+// tools/elementary/trig-accurate-rate.
+#define VECMATH_KERNEL_NAMESPACE level_probe
+#include "../../vecmath/elementary/trigonometric_kernels.cpp"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace vecmath_detail;
+using namespace vecmath_detail::level_probe;
+
+template <class Fast> long long unsure_lanes(const std::vector<double> &inputs, Fast fast)
+{
+    long long unsure = 0;
+    for (size_t i = 0; i + lanes <= inputs.size(); i += lanes) {
+        vmask sure;
+        fast(load(inputs.data() + i), sure);
+        for (int j = 0; j < lanes; ++j)
+            unsure += sure[j] == 0 ? 1 : 0;
+    }
+    return unsure;
+}
+
+long long unsure_pairs(const std::vector<double> &inputs)
+{
+    long long unsure = 0;
+    for (size_t i = 0; i + lanes <= inputs.size(); i += lanes) {
+        vdouble s, c;
+        const vmask sure = fast_sincos(load(inputs.data() + i), s, c);
+        for (int j = 0; j < lanes; ++j)
+            unsure += sure[j] == 0 ? 1 : 0;
+    }
+    return unsure;
+}
+
+void report(const char *what, const std::vector<double> &inputs)
+{
+    const double n = static_cast<double>(inputs.size());
+    std::printf("%-30s sin %.3g   cos %.3g   sincos %.3g\n", what,
+                static_cast<double>(unsure_lanes(inputs, fast_sin)) / n,
+                static_cast<double>(unsure_lanes(inputs, fast_cos)) / n,
+                static_cast<double>(unsure_pairs(inputs)) / n);
+}
+
+void fill_uniform(std::vector<double> &inputs, std::mt19937_64 &random, double low, double high)
+{
+    std::uniform_real_distribution<double> value(low, high);
+    for (double &x : inputs)
+        x = value(random);
+}
+
+} // namespace
+
+int main()
+{
+    const size_t count = 10000000;
+    std::mt19937_64 random(20261220);
+    std::vector<double> inputs(count);
+    fill_uniform(inputs, random, -3.2, 3.2);
+    report("uniform in [-3.2, 3.2)", inputs);
+    fill_uniform(inputs, random, -100.0, 100.0);
+    report("uniform in [-100, 100)", inputs);
+    fill_uniform(inputs, random, -1e6, 1e6);
+    report("uniform in [-1e6, 1e6)", inputs);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> binade(-30, 19);
+    for (double &x : inputs)
+        x = std::ldexp(significand(random), binade(random));
+    report("every binade of 2^-30 .. 2^20", inputs);
+    std::uniform_int_distribution<int> huge(21, 1023);
+    for (double &x : inputs)
+        x = std::ldexp(significand(random), huge(random));
+    report("every binade of 2^21 .. 2^1023", inputs);
+    return 0;
+}

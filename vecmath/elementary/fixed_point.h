@@ -1,0 +1,246 @@
+// Fixed-point arithmetic on 320-bit integers (five 64-bit limbs, 256
+// fraction bits), and the rounding of such a value to a double: what the
+// scalar accurate forms of the elementary functions compute with. Additions
+// are exact (modulo 2^320, so negation is two's complement); products and
+// quotients are truncated. Internal to the library.
+#ifndef VECMATH_ELEMENTARY_FIXED_POINT_H
+#define VECMATH_ELEMENTARY_FIXED_POINT_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace vecmath_detail {
+namespace {
+
+constexpr int fixed_limbs = 5;
+constexpr int fraction_bits = 256;
+
+// (limb[4] 2^256 + limb[3] 2^192 + ... + limb[0]) / 2^256, or as a plain
+// integer where a comment says so. Arithmetic is modulo 2^320 (so negation
+// is two's complement, used only in the reduction).
+struct fixed {
+    uint64_t limb[fixed_limbs];
+};
+
+__extension__ typedef unsigned __int128 u128;
+
+inline fixed fixed_of_integer(uint64_t value)
+{
+    fixed f{};
+    f.limb[4] = value;
+    return f;
+}
+
+inline fixed add(const fixed &a, const fixed &b)
+{
+    fixed s;
+    uint64_t carry = 0;
+    for (int i = 0; i < fixed_limbs; ++i) {
+        const u128 t = u128{a.limb[i]} + b.limb[i] + carry;
+        s.limb[i] = static_cast<uint64_t>(t);
+        carry = static_cast<uint64_t>(t >> 64);
+    }
+    return s;
+}
+
+inline fixed negate(const fixed &a)
+{
+    fixed n;
+    for (int i = 0; i < fixed_limbs; ++i)
+        n.limb[i] = ~a.limb[i];
+    return add(n, fixed{{1, 0, 0, 0, 0}});
+}
+
+inline fixed subtract(const fixed &a, const fixed &b) { return add(a, negate(b)); }
+
+inline bool is_negative(const fixed &a) { return (a.limb[4] >> 63) != 0; }
+
+inline bool is_zero(const fixed &a)
+{
+    for (uint64_t l : a.limb)
+        if (l != 0)
+            return false;
+    return true;
+}
+
+// a >= b, both nonnegative.
+inline bool at_least(const fixed &a, const fixed &b)
+{
+    for (int i = fixed_limbs - 1; i >= 0; --i)
+        if (a.limb[i] != b.limb[i])
+            return a.limb[i] > b.limb[i];
+    return true;
+}
+
+// a * b truncated to 256 fraction bits; a, b >= 0 and a * b < 2^64.
+inline fixed multiply(const fixed &a, const fixed &b)
+{
+    uint64_t product[2 * fixed_limbs] = {};
+    for (int i = 0; i < fixed_limbs; ++i) {
+        uint64_t carry = 0;
+        for (int j = 0; j < fixed_limbs; ++j) {
+            const u128 t = u128{a.limb[i]} * b.limb[j] + product[i + j] + carry;
+            product[i + j] = static_cast<uint64_t>(t);
+            carry = static_cast<uint64_t>(t >> 64);
+        }
+        product[i + fixed_limbs] = carry;
+    }
+    fixed p;
+    for (int i = 0; i < fixed_limbs; ++i)
+        p.limb[i] = product[i + 4];
+    return p;
+}
+
+// The same product for a, b in [0, 1) (no integer part): the partial
+// products of the zero top limbs left out.
+inline fixed multiply_fractions(const fixed &a, const fixed &b)
+{
+    constexpr int limbs = fixed_limbs - 1;
+    uint64_t product[2 * limbs] = {};
+    for (int i = 0; i < limbs; ++i) {
+        uint64_t carry = 0;
+        for (int j = 0; j < limbs; ++j) {
+            const u128 t = u128{a.limb[i]} * b.limb[j] + product[i + j] + carry;
+            product[i + j] = static_cast<uint64_t>(t);
+            carry = static_cast<uint64_t>(t >> 64);
+        }
+        product[i + limbs] = carry;
+    }
+    return fixed{{product[4], product[5], product[6], product[7], 0}};
+}
+
+// a * m, exact; a >= 0 and a * m < 2^320.
+inline fixed multiply_small(const fixed &a, uint64_t m)
+{
+    fixed p;
+    uint64_t carry = 0;
+    for (int i = 0; i < fixed_limbs; ++i) {
+        const u128 t = u128{a.limb[i]} * m + carry;
+        p.limb[i] = static_cast<uint64_t>(t);
+        carry = static_cast<uint64_t>(t >> 64);
+    }
+    return p;
+}
+
+// a / d truncated; a >= 0, d > 0.
+inline fixed divide_small(const fixed &a, uint64_t d)
+{
+    fixed q;
+    u128 remainder = 0;
+    for (int i = fixed_limbs - 1; i >= 0; --i) {
+        const u128 t = (remainder << 64) | a.limb[i];
+        q.limb[i] = static_cast<uint64_t>(t / d);
+        remainder = t % d;
+    }
+    return q;
+}
+
+// a / 2^s truncated; a >= 0.
+inline fixed shift_right(const fixed &a, int s)
+{
+    fixed r{};
+    const int limbs = s / 64, bits = s % 64;
+    for (int i = 0; i + limbs < fixed_limbs; ++i) {
+        uint64_t l = a.limb[i + limbs] >> bits;
+        if (bits != 0 && i + limbs + 1 < fixed_limbs)
+            l |= a.limb[i + limbs + 1] << (64 - bits);
+        r.limb[i] = l;
+    }
+    return r;
+}
+
+inline int bit_length(const fixed &a)
+{
+    for (int i = fixed_limbs - 1; i >= 0; --i)
+        if (a.limb[i] != 0)
+            return 64 * i + 64 - __builtin_clzll(a.limb[i]);
+    return 0;
+}
+
+inline bool bit_at(const fixed &a, int position)
+{
+    if (position < 0 || position >= 64 * fixed_limbs)
+        return false;
+    return ((a.limb[position / 64] >> (position % 64)) & 1) != 0;
+}
+
+// Whether any bit below `position` is set.
+inline bool any_bit_below(const fixed &a, int position)
+{
+    for (int i = 0; i < fixed_limbs && 64 * i < position; ++i) {
+        const int top = position - 64 * i; // bits [0, top) of this limb count
+        const uint64_t mask = top >= 64 ? ~uint64_t{0} : (uint64_t{1} << top) - 1;
+        if ((a.limb[i] & mask) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The positive double x as m 2^e, m an integer below 2^53.
+inline void split_double(double x, uint64_t &m, int &e)
+{
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    const int biased = static_cast<int>((b >> 52) & 0x7ff);
+    m = b & ((uint64_t{1} << 52) - 1);
+    if (biased == 0) {
+        e = -1074;
+    } else {
+        m |= uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+}
+
+// |x| exactly, for 2^-200 <= |x| < 2^63 (its last bit is then at least 2^-256).
+inline fixed fixed_of_magnitude(double x)
+{
+    uint64_t m;
+    int e;
+    split_double(std::fabs(x), m, e);
+    fixed f{};
+    const int shift = e + fraction_bits; // m 2^shift as an integer
+    const int limb = shift / 64, bits = shift % 64;
+    f.limb[limb] = m << bits;
+    if (bits != 0 && limb + 1 < fixed_limbs)
+        f.limb[limb + 1] = m >> (64 - bits);
+    return f;
+}
+
+// 2^e as a double, for -1074 <= e <= 1023.
+inline double power_of_two(int e)
+{
+    const uint64_t b =
+        e >= -1022 ? static_cast<uint64_t>(e + 1023) << 52 : uint64_t{1} << (e + 1074);
+    double p;
+    std::memcpy(&p, &b, sizeof p);
+    return p;
+}
+
+// n 2^scale rounded to the nearest double (ties to even), on the subnormal
+// grid below 2^-1022, infinity past the largest double; n > 0 (an integer).
+inline double round_to_double(const fixed &n, int scale)
+{
+    const int length = bit_length(n);
+    const int exponent = length - 1 + scale; // n 2^scale in [2^exponent, 2^(exponent+1))
+    if (exponent > 1023)
+        return HUGE_VAL;
+    // Bits of n the double keeps: 53, fewer on the subnormal grid (possibly none).
+    const int precision = exponent >= -1022 ? 53 : 53 - (-1022 - exponent);
+    const int dropped = length - precision;
+    if (dropped <= 0) // n 2^scale lies on the grid
+        return static_cast<double>(n.limb[0]) * power_of_two(scale);
+    uint64_t kept = dropped >= length ? 0 : shift_right(n, dropped).limb[0];
+    const bool half = bit_at(n, dropped - 1);
+    const bool beyond_half = any_bit_below(n, dropped - 1);
+    if (half && (beyond_half || (kept & 1) != 0))
+        ++kept;
+    // kept <= 2^53 and the scale is exponent - 52 or -1074, so both factors
+    // are exact and the product rounds only when it overflows (to infinity).
+    return static_cast<double>(kept) * power_of_two(scale + dropped);
+}
+
+} // namespace
+} // namespace vecmath_detail
+
+#endif // VECMATH_ELEMENTARY_FIXED_POINT_H
