@@ -220,6 +220,7 @@ extern const kernel_table table = {
     .log10 = log10_array,
     .sinh = sinh_array,
     .cosh = cosh_array,
+    .atan2 = atan2_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

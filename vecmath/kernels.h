@@ -44,6 +44,8 @@ struct kernel_table {
     kernel<double, double> log10;
     kernel<double, double> sinh;
     kernel<double, double> cosh;
+    // out[i] = atan2(y[i], x[i]).
+    void (*atan2)(const double *y, const double *x, double *out, int32_t n);
 };
 
 // The levels of levels.def, in its order (the narrowest first).

@@ -23,6 +23,7 @@ double accurate_log(double x);
 double accurate_log10(double x);
 double accurate_sinh(double x);
 double accurate_cosh(double x);
+double accurate_atan2(double y, double x);
 
 #define VECMATH_LEVEL(name, flags, supported)                                                      \
     namespace level_##name                                                                         \
@@ -32,6 +33,7 @@ double accurate_cosh(double x);
         void log10_array(const double *in, double *out, int32_t n);                                \
         void sinh_array(const double *in, double *out, int32_t n);                                 \
         void cosh_array(const double *in, double *out, int32_t n);                                 \
+        void atan2_array(const double *y, const double *x, double *out, int32_t n);                \
     }
 #include "../levels.def"
 #undef VECMATH_LEVEL
