@@ -168,7 +168,8 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
 
     // s/b < 2^-60: the quotient (th here, unscaled) or the rounded offset. A
     // subnormal quotient is sure unless s/b might be a midpoint, which needs
-    // q 2^64 = (s 2^64)/b to be exact, so q b = s 2^64 in doubles too.
+    // the quotient of s 2^500 by b 2^-100 (both normal, and so is it) to be
+    // exact: its remainder, exact too, zero.
     const vmask tiny_lanes = ordinary & tiny;
     if (any_of(tiny_lanes)) {
         const vdouble offset =
@@ -177,9 +178,9 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
         const vmask small_quotient = quotient_lanes & (th <= 0x1p-1022);
         vmask tiny_sure = tiny_lanes;
         if (any_of(small_quotient)) {
-            const vdouble scaled_s = ss * 0x1p64;
-            const vdouble scaled_q = scaled_s / bs;
-            tiny_sure &= ~small_quotient | (scaled_q * bs != scaled_s);
+            const vdouble scaled_s = ss * 0x1p500, scaled_b = bs * 0x1p-100;
+            const vdouble scaled_q = scaled_s / scaled_b;
+            tiny_sure &= ~small_quotient | (remainder_of(scaled_s, scaled_q, scaled_b) != 0);
         }
         result = select(tiny_lanes, select(quotient_lanes, th, offset), result);
         sure |= tiny_sure;
