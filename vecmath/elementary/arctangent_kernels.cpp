@@ -12,12 +12,12 @@
 // lists them). Both s and b are scaled by 2^-+600 first where b is beyond
 // 2^+-850 (exactly, since s >= 2^-61 b there). t comes as a double-double:
 // the numerator exactly, the denominator within 2^-105, the quotient with
-// its exact remainder; it is within 2^-103.5 of s/b of the exact t. atan(k/64), pi/2 and pi are
+// its exact remainder; it is within 2^-101 s/b of the exact t. atan(k/64), pi/2 and pi are
 // double-doubles (atan_tables.h).
 //   first stage:  atan t = t + t u P(u), u = t^2, P to u^4 in double:
-//                 relative error of the result below 2^-66.1 (test: 2^-65);
+//                 relative error of the result below 2^-65.8 (test: 2^-65);
 //   second stage: u and P to u^7 in double-double where it counts: below
-//                 2^-100.5 (test: 2^-98).
+//                 2^-100 (test: 2^-98).
 // Where s/b < 2^-60 (b's exponent 61 or more above s's) the result is the
 // rounded quotient s/b itself or the rounded offset: see tiny_ratio in
 // arctangent_accurate.cpp; subnormal quotients that might be midpoints go
@@ -83,12 +83,15 @@ inline vdouble_double assemble(const reduced_pair &r, vdouble a_hi, vdouble a_lo
     return fast_two_sum(sum.hi, lo);
 }
 
+// atan t = t + t u P(u) with t u P(u) as one double, added to t exactly so
+// that the rounding of the sums after it stays at 2^-104 of the result.
 inline vdouble_double first_stage(const reduced_pair &r)
 {
     const vdouble th = r.t.hi, u = th * th;
     const vdouble p =
         u * (-inverse_3_hi + u * (inverse_5_hi + u * (-inverse_7_hi + u * (1.0 / 9))));
-    return assemble(r, th, r.t.lo + th * p);
+    const vdouble_double a = fast_two_sum(th, th * p);
+    return assemble(r, a.hi, a.lo + r.t.lo);
 }
 
 inline vdouble_double second_stage(const reduced_pair &r)
