@@ -15,7 +15,7 @@
 //   atan(Y/X) = atan(k/64) + atan(t),  t = (64Y - kX) / (64X + kY),  |t| < 2^-7,
 // t is divided out to 256 bits and atan t summed as its Taylor series in
 // fixed point (2^-252), scaled up when k = 0 and theta = atan r so that the
-// error stays relative. The error of theta is below 2^-238 of it
+// error stays relative. The error of theta is below 2^-236 of it
 // (docs/elementary/arctangent.md, "Accurate path"), and theta is rounded
 // once.
 #include "atan_tables.h"
