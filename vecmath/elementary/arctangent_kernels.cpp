@@ -170,9 +170,9 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
     }
 
     // s/b < 2^-60: the quotient (th here, unscaled) or the rounded offset. A
-    // subnormal quotient is sure unless s/b might be a midpoint, which needs
-    // the quotient of s 2^500 by b 2^-100 (both normal, and so is it) to be
-    // exact: its remainder, exact too, zero.
+    // subnormal quotient is sure unless s/b is a midpoint next to it,
+    // th -+ 2^-1075: whether s 2^500 - (th 2^600 -+ 2^-475) b 2^-100 is zero
+    // (all normal; exact with FMA, and never zero unless exact without it).
     const vmask tiny_lanes = ordinary & tiny;
     if (any_of(tiny_lanes)) {
         const vdouble offset =
@@ -182,8 +182,10 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
         vmask tiny_sure = tiny_lanes;
         if (any_of(small_quotient)) {
             const vdouble scaled_s = ss * 0x1p500, scaled_b = bs * 0x1p-100;
-            const vdouble scaled_q = scaled_s / scaled_b;
-            tiny_sure &= ~small_quotient | (remainder_of(scaled_s, scaled_q, scaled_b) != 0);
+            const vdouble scaled_th = th * 0x1p600;
+            const vmask below = remainder_of(scaled_s, scaled_th - 0x1p-475, scaled_b) == 0;
+            const vmask above = remainder_of(scaled_s, scaled_th + 0x1p-475, scaled_b) == 0;
+            tiny_sure &= ~(small_quotient & (below | above));
         }
         result = select(tiny_lanes, select(quotient_lanes, th, offset), result);
         sure |= tiny_sure;
