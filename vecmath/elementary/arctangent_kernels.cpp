@@ -11,13 +11,13 @@
 // offset 0, pi/2 or pi and sign +-1 by the quadrant (arctangent_accurate.cpp
 // lists them). Both s and b are scaled by 2^-+600 first where b is beyond
 // 2^+-850 (exactly, since s >= 2^-61 b there). t comes as a double-double:
-// the numerator exactly, the denominator within 2^-105, the quotient with
-// its exact remainder; it is within 2^-101 s/b of the exact t. atan(k/64), pi/2 and pi are
-// double-doubles (atan_tables.h).
+// numerator and denominator as pairs, the quotient as the numerator times the
+// denominator's reciprocal, corrected by its remainder; within 2^-100.1 s/b
+// of the exact t. atan(k/64), pi/2 and pi are double-doubles (atan_tables.h).
 //   first stage:  atan t = t + t u P(u), u = t^2, P to u^4 in double:
 //                 relative error of the result below 2^-65.8 (test: 2^-65);
 //   second stage: u and P to u^7 in double-double where it counts: below
-//                 2^-100 (test: 2^-98).
+//                 2^-99.3 (test: 2^-98).
 // Where s/b < 2^-60 (b's exponent 61 or more above s's) the result is the
 // rounded quotient s/b itself or the rounded offset: see tiny_ratio in
 // arctangent_accurate.cpp; subnormal quotients that might be midpoints go
@@ -57,8 +57,9 @@ inline vdouble_double multiply(vdouble_double a, vdouble_double b)
     return fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
-// n - q d, exact where q is n/d rounded (the remainder of a rounded
-// quotient is a double); without FMA the product as a pair first.
+// n - q d rounded once, for q within a few ulps of n/d (exact where q is
+// n/d rounded, the remainder then being a double); without FMA the product
+// as a pair first, n - p.hi exact by Sterbenz's lemma.
 template <class T> inline T remainder_of(T n, T q, T d)
 {
     if constexpr (has_fma) {
@@ -121,30 +122,33 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
     const vmask tiny = (bits_of(b) >> 52) - (bits_of(s) >> 52) >= 61;
     const vmask negative_x = x < 0;
 
-    const vdouble scale = select(tiny, broadcast(1.0),
-                                 select(b > 0x1p900, broadcast(0x1p-600),
-                                        select(b < 0x1p-850, broadcast(0x1p600), broadcast(1.0))));
-    const vdouble ss = s * scale, bs = b * scale;
+    // The tiny lanes run the stages on 3/4 and 1 instead (their results are
+    // not taken), so that nothing below meets a subnormal.
+    const vdouble scale = select(b > 0x1p900, broadcast(0x1p-600),
+                                 select(b < 0x1p-850, broadcast(0x1p600), broadcast(1.0)));
+    const vdouble ss = select(tiny, broadcast(0.75), s * scale);
+    const vdouble bs = select(tiny, broadcast(1.0), b * scale);
 
-    // k = round(64 s/b) from an estimate: 0 .. 64 (0 in the tiny lanes).
+    // k = round(64 s/b) from an estimate: 0 .. 64.
     const vdouble rounder = broadcast(0x1.8p52);
     const vdouble shifted = (ss * reciprocal_estimate(bs)) * 64.0 + rounder;
     const vint64 k = select(ordinary, bits_of(shifted) - bits_of(rounder), broadcast64(0));
     const vdouble c = (shifted - rounder) * (1.0 / intervals);
 
-    // s - c b within 2^-105 of s, b + c s within 2^-105 of itself. In the
-    // tiny lanes c = 0 and b is left out of the product (Dekker's product
-    // would overflow on b beyond 2^995): there th = s/b.
-    const vdouble_double cb = two_prod(c, select(tiny, vdouble{}, bs));
+    // s - c b within 2^-104.4 of s/b, b + c s within 2^-105 of itself.
+    const vdouble_double cb = two_prod(c, bs);
     const vdouble_double difference = two_sum(ss, -cb.hi);
     const vdouble_double numerator = two_sum(difference.hi, difference.lo - cb.lo);
     const vdouble_double cs = two_prod(c, ss);
     const vdouble_double denominator = fast_two_sum(bs, cs.hi);
     const vdouble denominator_lo = denominator.lo + cs.lo;
-    const vdouble th = numerator.hi / denominator.hi;
+    // th within 1.5 ulps of numerator.hi / denominator.hi: its remainder is
+    // rounded once, to 2^-104 of the numerator.
+    const vdouble inverse = reciprocal(denominator.hi);
+    const vdouble th = numerator.hi * inverse;
     const vdouble tl =
         (remainder_of(numerator.hi, th, denominator.hi) + numerator.lo - th * denominator_lo) *
-        reciprocal(denominator.hi);
+        inverse;
 
     const vmask negative_sign = swapped ^ negative_x;
     const reduced_pair r = {
@@ -169,7 +173,7 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
         sure |= second & second_sure;
     }
 
-    // s/b < 2^-60: the quotient (th here, unscaled) or the rounded offset. A
+    // s/b < 2^-60: the quotient s/b itself or the rounded offset. A
     // subnormal quotient is sure unless s/b is a midpoint next to it,
     // th -+ 2^-1075: whether s 2^500 - (th 2^600 -+ 2^-475) b 2^-100 is zero
     // (all normal; exact with FMA, and never zero unless exact without it).
@@ -178,16 +182,17 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
         const vdouble offset =
             select(swapped, broadcast(half_pi_hi), select(negative_x, broadcast(pi_hi), vdouble{}));
         const vmask quotient_lanes = tiny_lanes & ~swapped & ~negative_x;
-        const vmask small_quotient = quotient_lanes & (th <= 0x1p-1022);
+        const vdouble quotient = s / b;
+        const vmask small_quotient = quotient_lanes & (quotient <= 0x1p-1022);
         vmask tiny_sure = tiny_lanes;
         if (any_of(small_quotient)) {
-            const vdouble scaled_s = ss * 0x1p500, scaled_b = bs * 0x1p-100;
-            const vdouble scaled_th = th * 0x1p600;
+            const vdouble scaled_s = s * 0x1p500, scaled_b = b * 0x1p-100;
+            const vdouble scaled_th = quotient * 0x1p600;
             const vmask below = remainder_of(scaled_s, scaled_th - 0x1p-475, scaled_b) == 0;
             const vmask above = remainder_of(scaled_s, scaled_th + 0x1p-475, scaled_b) == 0;
             tiny_sure &= ~(small_quotient & (below | above));
         }
-        result = select(tiny_lanes, select(quotient_lanes, th, offset), result);
+        result = select(tiny_lanes, select(quotient_lanes, quotient, offset), result);
         sure |= tiny_sure;
     }
     return double_of_bits(bits_of(result) | (bits_of(y) & INT64_MIN));
