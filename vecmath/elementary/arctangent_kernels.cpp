@@ -17,7 +17,7 @@
 //   first stage:  atan t = t + t u P(u), u = t^2, P to u^4 in double:
 //                 relative error of the result below 2^-65.8 (test: 2^-65);
 //   second stage: u and P to u^7 in double-double where it counts: below
-//                 2^-99.3 (test: 2^-98).
+//                 2^-98.9 (test: 2^-97).
 // Where s/b < 2^-60 (b's exponent 61 or more above s's) the result is the
 // rounded quotient s/b itself or the rounded offset: see tiny_ratio in
 // arctangent_accurate.cpp; subnormal quotients that might be midpoints go
@@ -168,7 +168,7 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
     if (any_of(second)) {
         theta = second_stage(r);
         vmask second_sure;
-        const vdouble again = round_if_sure(theta.hi, theta.lo, 0x1p-98 * theta.hi, second_sure);
+        const vdouble again = round_if_sure(theta.hi, theta.lo, 0x1p-97 * theta.hi, second_sure);
         result = select(second, again, result);
         sure |= second & second_sure;
     }
