@@ -57,6 +57,16 @@ inline vdouble_double multiply(vdouble_double a, vdouble_double b)
     return fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
+// a b + c: fused where the level has it (one rounding instead of two, so
+// the bounds, which count both, still hold).
+template <class T> inline T horner_step(T a, T b, T c)
+{
+    if constexpr (has_fma)
+        return fused_multiply_add(a, b, c);
+    else
+        return a * b + c;
+}
+
 // n - q d rounded once, for q within a few ulps of n/d (exact where q is
 // n/d rounded, the remainder then being a double); without FMA the product
 // as a pair first, n - p.hi exact by Sterbenz's lemma.
@@ -89,8 +99,9 @@ inline vdouble_double assemble(const reduced_pair &r, vdouble a_hi, vdouble a_lo
 inline vdouble_double first_stage(const reduced_pair &r)
 {
     const vdouble th = r.t.hi, u = th * th;
-    const vdouble p =
-        u * (-inverse_3_hi + u * (inverse_5_hi + u * (-inverse_7_hi + u * (1.0 / 9))));
+    vdouble p = horner_step(u, broadcast(1.0 / 9), broadcast(-inverse_7_hi));
+    p = horner_step(u, p, broadcast(inverse_5_hi));
+    p = u * horner_step(u, p, broadcast(-inverse_3_hi));
     const vdouble_double a = fast_two_sum(th, th * p);
     return assemble(r, a.hi, a.lo + r.t.lo);
 }
