@@ -77,28 +77,45 @@ int main()
                 "constexpr int intervals = %d;\n\n",
                 intervals, intervals, intervals);
 
-    std::printf("// atan(k / %d) as the nearest double and the nearest double to the rest\n",
-                intervals);
-    double hi[intervals + 1], lo[intervals + 1];
-    mpfr_t rest;
+    // The bases offset + sign atan(k/64) of the four quadrant codes
+    // g = 2 (|y| > |x|) + (x < 0), entry 65 g + k.
+    std::printf("// offset + sign atan(k / %d) at entry %d g + k for the quadrant code\n"
+                "// g = 2 (|y| > |x|) + (x < 0): offset 0, pi, pi/2, pi/2 and sign +1, -1,\n"
+                "// -1, +1; the nearest double, and the nearest double to the rest\n",
+                intervals, intervals + 1);
+    constexpr int entries = 4 * (intervals + 1);
+    double hi[entries], lo[entries];
+    mpfr_t rest, offset;
     mpfr_init2(rest, working);
-    for (int k = 0; k <= intervals; ++k) {
-        mpfr_set_ui(v, static_cast<unsigned>(k), MPFR_RNDN);
-        mpfr_div_ui(v, v, intervals, MPFR_RNDN);
-        mpfr_atan(v, v, MPFR_RNDN);
-        hi[k] = mpfr_get_d(v, MPFR_RNDN);
-        mpfr_sub_d(rest, v, hi[k], MPFR_RNDN);
-        lo[k] = mpfr_get_d(rest, MPFR_RNDN);
+    mpfr_init2(offset, working);
+    for (int g = 0; g < 4; ++g) {
+        for (int k = 0; k <= intervals; ++k) {
+            mpfr_set_ui(v, static_cast<unsigned>(k), MPFR_RNDN);
+            mpfr_div_ui(v, v, intervals, MPFR_RNDN);
+            mpfr_atan(v, v, MPFR_RNDN);
+            if (g == 1 || g == 2)
+                mpfr_neg(v, v, MPFR_RNDN);
+            mpfr_set_ui(offset, 0, MPFR_RNDN);
+            if (g == 1)
+                mpfr_set(offset, pi, MPFR_RNDN);
+            if (g >= 2)
+                mpfr_div_2ui(offset, pi, 1, MPFR_RNDN);
+            mpfr_add(v, v, offset, MPFR_RNDN);
+            const int i = g * (intervals + 1) + k;
+            hi[i] = mpfr_get_d(v, MPFR_RNDN);
+            mpfr_sub_d(rest, v, hi[i], MPFR_RNDN);
+            lo[i] = mpfr_get_d(rest, MPFR_RNDN);
+        }
     }
-    const char *names[2] = {"atan_point_hi", "atan_point_lo"};
+    const char *names[2] = {"atan_base_hi", "atan_base_lo"};
     const double *columns[2] = {hi, lo};
     for (int column = 0; column < 2; ++column) {
         const char *name = names[column];
         const double *values = columns[column];
-        std::printf("constexpr double %s[%d] = {\n", name, intervals + 1);
-        for (int k = 0; k <= intervals; ++k)
-            std::printf("%s%a,%s", k % 4 == 0 ? "    " : " ", values[k],
-                        k % 4 == 3 || k == intervals ? "\n" : "");
+        std::printf("constexpr double %s[%d] = {\n", name, entries);
+        for (int i = 0; i < entries; ++i)
+            std::printf("%s%a,%s", i % 4 == 0 ? "    " : " ", values[i],
+                        i % 4 == 3 || i == entries - 1 ? "\n" : "");
         std::printf("};\n\n");
     }
 
@@ -134,6 +151,7 @@ int main()
     std::printf("\n} // namespace atan_tables\n"
                 "} // namespace vecmath_detail\n\n"
                 "#endif // VECMATH_ELEMENTARY_ATAN_TABLES_H\n");
+    mpfr_clear(offset);
     mpfr_clear(rest);
     mpfr_clear(pi);
     mpfr_clear(v);

@@ -9,15 +9,16 @@
 //   atan2(y, x) = +-(offset + sign (atan(k/64) + atan t)),
 //   t = (s - c b) / (b + c s),  c = k/64 near s/b,  |t| <= 2^-6.9,
 // offset 0, pi/2 or pi and sign +-1 by the quadrant (arctangent_accurate.cpp
-// lists them). Both s and b are scaled by 2^-+600 first where b is beyond
+// lists them), offset + sign atan(k/64) a double-double from a table by k
+// and the quadrant. Both s and b are scaled by 2^-+600 first where b is beyond
 // 2^+-850 (exactly, since s >= 2^-61 b there). t comes as a double-double:
 // numerator and denominator as pairs, the quotient as the numerator times the
 // denominator's reciprocal, corrected by its remainder; within 2^-100.1 s/b
-// of the exact t. atan(k/64), pi/2 and pi are double-doubles (atan_tables.h).
+// of the exact t (atan_tables.h has the table).
 //   first stage:  atan t = t + t u P(u), u = t^2, P to u^4 in double:
 //                 relative error of the result below 2^-65.8 (test: 2^-65);
 //   second stage: u and P to u^7 in double-double where it counts: below
-//                 2^-98.9 (test: 2^-97).
+//                 2^-99.3 (test: 2^-97).
 // Where s/b < 2^-60 (b's exponent 61 or more above s's) the result is the
 // rounded quotient s/b itself or the rounded offset: see tiny_ratio in
 // arctangent_accurate.cpp; subnormal quotients that might be midpoints go
@@ -82,16 +83,15 @@ template <class T> inline T remainder_of(T n, T q, T d)
 
 struct reduced_pair {
     vdouble_double t;
-    vdouble offset_hi, offset_lo, point_hi, point_lo, sign;
+    vdouble base_hi, base_lo; // offset + sign atan(k/64)
+    vdouble sign;
 };
 
 // offset + sign (atan(k/64) + a), a = atan t as hi + lo.
 inline vdouble_double assemble(const reduced_pair &r, vdouble a_hi, vdouble a_lo)
 {
-    const vdouble_double head = two_sum(r.offset_hi, r.sign * r.point_hi);
-    const vdouble_double sum = two_sum(head.hi, r.sign * a_hi);
-    const vdouble lo = (head.lo + sum.lo) + (r.offset_lo + r.sign * (r.point_lo + a_lo));
-    return fast_two_sum(sum.hi, lo);
+    const vdouble_double sum = two_sum(r.base_hi, r.sign * a_hi);
+    return fast_two_sum(sum.hi, sum.lo + (r.base_lo + r.sign * a_lo));
 }
 
 // atan t = t + t u P(u) with t u P(u) as one double, added to t exactly so
@@ -161,14 +161,14 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
         (remainder_of(numerator.hi, th, denominator.hi) + numerator.lo - th * denominator_lo) *
         inverse;
 
-    const vmask negative_sign = swapped ^ negative_x;
+    // The quadrant code g = 2 (|y| > |x|) + (x < 0) picks the table's row:
+    // masks are -1 where set.
+    const vint64 entry = k - (intervals + 1) * (2 * swapped + negative_x);
     const reduced_pair r = {
         {th, tl},
-        select(swapped, broadcast(half_pi_hi), select(negative_x, broadcast(pi_hi), vdouble{})),
-        select(swapped, broadcast(half_pi_lo), select(negative_x, broadcast(pi_lo), vdouble{})),
-        gather(atan_point_hi, k),
-        gather(atan_point_lo, k),
-        select(negative_sign, broadcast(-1.0), broadcast(1.0)),
+        gather(atan_base_hi, entry),
+        gather(atan_base_lo, entry),
+        select(swapped ^ negative_x, broadcast(-1.0), broadcast(1.0)),
     };
     const vmask main = ordinary & ~tiny;
     vdouble_double theta = first_stage(r);
