@@ -146,7 +146,7 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
     const vint64 k = select(ordinary, bits_of(shifted) - bits_of(rounder), broadcast64(0));
     const vdouble c = (shifted - rounder) * (1.0 / intervals);
 
-    // s - c b within 2^-104.4 of s/b, b + c s within 2^-105 of itself.
+    // s - c b within 2^-104.4 s, b + c s within 2^-105 of itself.
     const vdouble_double cb = two_prod(c, bs);
     const vdouble_double difference = two_sum(ss, -cb.hi);
     const vdouble_double numerator = two_sum(difference.hi, difference.lo - cb.lo);
@@ -185,8 +185,8 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
     }
 
     // s/b < 2^-60: the quotient s/b itself or the rounded offset. A
-    // subnormal quotient is sure unless s/b is a midpoint next to it,
-    // th -+ 2^-1075: whether s 2^500 - (th 2^600 -+ 2^-475) b 2^-100 is zero
+    // subnormal quotient q is sure unless s/b is a midpoint next to it,
+    // q -+ 2^-1075: whether s 2^500 - (q 2^600 -+ 2^-475) b 2^-100 is zero
     // (all normal; exact with FMA, and never zero unless exact without it).
     const vmask tiny_lanes = ordinary & tiny;
     if (any_of(tiny_lanes)) {
@@ -198,9 +198,9 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
         vmask tiny_sure = tiny_lanes;
         if (any_of(small_quotient)) {
             const vdouble scaled_s = s * 0x1p500, scaled_b = b * 0x1p-100;
-            const vdouble scaled_th = quotient * 0x1p600;
-            const vmask below = remainder_of(scaled_s, scaled_th - 0x1p-475, scaled_b) == 0;
-            const vmask above = remainder_of(scaled_s, scaled_th + 0x1p-475, scaled_b) == 0;
+            const vdouble scaled_q = quotient * 0x1p600;
+            const vmask below = remainder_of(scaled_s, scaled_q - 0x1p-475, scaled_b) == 0;
+            const vmask above = remainder_of(scaled_s, scaled_q + 0x1p-475, scaled_b) == 0;
             tiny_sure &= ~(small_quotient & (below | above));
         }
         result = select(tiny_lanes, select(quotient_lanes, quotient, offset), result);
