@@ -12,9 +12,9 @@
 // lists them), offset + sign atan(k/64) a double-double from a table by k
 // and the quadrant. Both s and b are scaled by 2^-+600 first where b is beyond
 // 2^+-850 (exactly, since s >= 2^-61 b there). t comes as a double-double:
-// numerator and denominator as pairs, the quotient as the numerator times the
-// denominator's reciprocal, corrected by its remainder; within 2^-100.1 s/b
-// of the exact t (atan_tables.h has the table).
+// the numerator exactly, the denominator as a pair, the quotient as the
+// numerator times the denominator's reciprocal, corrected by its remainder;
+// within 2^-100.2 s/b of the exact t (atan_tables.h has the table).
 //   first stage:  atan t = t + t u P(u), u = t^2, P to u^4 in double:
 //                 relative error of the result below 2^-65.8 (test: 2^-65);
 //   second stage: u and P to u^7 in double-double where it counts: below
@@ -140,16 +140,18 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
     const vdouble ss = select(tiny, broadcast(0.75), s * scale);
     const vdouble bs = select(tiny, broadcast(1.0), b * scale);
 
-    // k = round(64 s/b) from an estimate: 0 .. 64.
+    // k = round(64 s/b - 2^-11) from an estimate: 0 .. 64; the bias keeps
+    // s/b above (1 + 2^-10.2) c/2 where k > 0.
     const vdouble rounder = broadcast(0x1.8p52);
-    const vdouble shifted = (ss * reciprocal_estimate(bs)) * 64.0 + rounder;
+    const vdouble shifted = ((ss * reciprocal_estimate(bs)) * 64.0 - 0x1p-11) + rounder;
     const vint64 k = select(ordinary, bits_of(shifted) - bits_of(rounder), broadcast64(0));
     const vdouble c = (shifted - rounder) * (1.0 / intervals);
 
-    // s - c b within 2^-104.4 s, b + c s within 2^-105 of itself.
+    // s - c b exactly: s - (c b).hi is exact by Sterbenz's lemma, and a
+    // multiple of half an ulp of (c b).hi, so not below (c b).lo unless 0.
+    // b + c s within 2^-105 of itself.
     const vdouble_double cb = two_prod(c, bs);
-    const vdouble_double difference = two_sum(ss, -cb.hi);
-    const vdouble_double numerator = two_sum(difference.hi, difference.lo - cb.lo);
+    const vdouble_double numerator = fast_two_sum(ss - cb.hi, -cb.lo);
     const vdouble_double cs = two_prod(c, ss);
     const vdouble_double denominator = fast_two_sum(bs, cs.hi);
     const vdouble denominator_lo = denominator.lo + cs.lo;
