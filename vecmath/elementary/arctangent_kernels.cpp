@@ -122,29 +122,23 @@ inline vdouble_double second_stage(const reduced_pair &r)
     return assemble(r, a.hi, a.lo + (tl + w.lo));
 }
 
-// atan2(y, x) in every lane; sure where it is the correctly rounded value,
-// second where the second stage ran for the lane.
-inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
+// The two stages over the lanes of `main` (s/b >= 2^-61, nothing special):
+// the rounded atan2 magnitude, sure and second as for fast_atan2.
+inline vdouble stages(vdouble s, vdouble b, vmask swapped, vmask negative_x, vmask main,
+                      vmask &sure, vmask &second)
 {
-    const vdouble ay = magnitude(y), ax = magnitude(x);
-    const vmask swapped = ay > ax;
-    const vdouble s = select(swapped, ax, ay), b = select(swapped, ay, ax);
-    const vmask ordinary = (s > 0) & (b <= 0x1.fffffffffffffp1023);
-    const vmask tiny = (bits_of(b) >> 52) - (bits_of(s) >> 52) >= 61;
-    const vmask negative_x = x < 0;
-
-    // The tiny lanes run the stages on 3/4 and 1 instead (their results are
-    // not taken), so that nothing below meets a subnormal.
+    // Other lanes run on 3/4 and 1 instead (their results are not taken), so
+    // that nothing below meets a subnormal.
     const vdouble scale = select(b > 0x1p900, broadcast(0x1p-600),
                                  select(b < 0x1p-850, broadcast(0x1p600), broadcast(1.0)));
-    const vdouble ss = select(tiny, broadcast(0.75), s * scale);
-    const vdouble bs = select(tiny, broadcast(1.0), b * scale);
+    const vdouble ss = select(main, s, broadcast(0.75)) * scale;
+    const vdouble bs = select(main, b, broadcast(1.0)) * scale;
 
     // k = round(64 s/b - 2^-11) from an estimate: 0 .. 64; the bias keeps
     // s/b above (1 + 2^-10.2) c/2 where k > 0.
     const vdouble rounder = broadcast(0x1.8p52);
     const vdouble shifted = ((ss * reciprocal_estimate(bs)) * 64.0 - 0x1p-11) + rounder;
-    const vint64 k = select(ordinary, bits_of(shifted) - bits_of(rounder), broadcast64(0));
+    const vint64 k = select(main, bits_of(shifted) - bits_of(rounder), broadcast64(0));
     const vdouble c = (shifted - rounder) * (1.0 / intervals);
 
     // s - c b exactly: s - (c b).hi is exact by Sterbenz's lemma, and a
@@ -172,7 +166,6 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
         gather(atan_base_lo, entry),
         select(swapped ^ negative_x, broadcast(-1.0), broadcast(1.0)),
     };
-    const vmask main = ordinary & ~tiny;
     vdouble_double theta = first_stage(r);
     vmask first_sure;
     vdouble result = round_if_sure(theta.hi, theta.lo, 0x1p-65 * theta.hi, first_sure);
@@ -185,6 +178,25 @@ inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
         result = select(second, again, result);
         sure |= second & second_sure;
     }
+    return result;
+}
+
+// atan2(y, x) in every lane; sure where it is the correctly rounded value,
+// second where the second stage ran for the lane.
+inline vdouble fast_atan2(vdouble y, vdouble x, vmask &sure, vmask &second)
+{
+    const vdouble ay = magnitude(y), ax = magnitude(x);
+    const vmask swapped = ay > ax;
+    const vdouble s = select(swapped, ax, ay), b = select(swapped, ay, ax);
+    const vmask ordinary = (s > 0) & (b <= 0x1.fffffffffffffp1023);
+    const vmask tiny = (bits_of(b) >> 52) - (bits_of(s) >> 52) >= 61;
+    const vmask negative_x = x < 0;
+
+    const vmask main = ordinary & ~tiny;
+    vdouble result = vdouble{};
+    sure = second = vmask{};
+    if (any_of(main))
+        result = stages(s, b, swapped, negative_x, main, sure, second);
 
     // s/b < 2^-60: the quotient s/b itself or the rounded offset. A
     // subnormal quotient q is sure unless s/b is a midpoint next to it,
