@@ -1,18 +1,34 @@
 // Component operations: their rules are with their declarations in
-// vecmath.h. The loops of all but vec_phase run in the kernels (kernels.cpp).
+// vecmath.h. The loops of all but vec_phase run in the kernels (kernels.cpp);
+// vec_phase's calls the level's atan2 kernel a block at a time.
 #include "kernels.h"
 #include "operation.h"
-
-#include <cmath>
 
 using namespace vecmath_detail;
 
 namespace {
 
-double phase_of(complex_value z)
+// The phases a block at a time: the parts of the block apart, their
+// atan2(im, re) by the level's kernel (correctly rounded, elementary/), then
+// the conversion to degrees where it applies.
+void *complex_phase(const void *data, int32_t length, int32_t *out_length, int16_t *out_type)
 {
-    const double r = std::atan2(z.im, z.re);
-    return angles_in_degrees != 0 ? degrees_from_radians(r) : r;
+    constexpr int32_t block = 256;
+    double *out = begin_result<double>(length, out_length, out_type);
+    const complex_value *in = static_cast<const complex_value *>(data);
+    double re[block], im[block];
+    for (int32_t start = 0; start < length; start += block) {
+        const int32_t count = length - start < block ? length - start : block;
+        for (int32_t i = 0; i < count; ++i) {
+            re[i] = in[start + i].re;
+            im[i] = in[start + i].im;
+        }
+        kernels().atan2(im, re, out + start, count);
+        if (angles_in_degrees != 0)
+            for (int32_t i = start; i < start + count; ++i)
+                out[i] = degrees_from_radians(out[i]);
+    }
+    return out;
 }
 
 } // namespace
@@ -31,7 +47,7 @@ extern "C" void *vec_phase(const void *data, int16_t type, int32_t length, int32
                            int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return map_each<complex_value, double>(data, length, out_length, out_type, phase_of);
+        return complex_phase(data, length, out_length, out_type);
     return begin_zero_result<double>(length, out_length, out_type);
 }
 

@@ -221,6 +221,7 @@ extern const kernel_table table = {
     .sin = sin_array,
     .cos = cos_array,
     .sincos = sincos_array,
+    .atan2 = atan2_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

@@ -48,6 +48,8 @@ struct kernel_table {
     kernel<double, double> cos;
     // sin and cos of the same elements at once.
     void (*sincos)(const double *in, double *sin_out, double *cos_out, int32_t n);
+    // out[i] = atan2(y[i], x[i]).
+    void (*atan2)(const double *y, const double *x, double *out, int32_t n);
 };
 
 // The levels of levels.def, in its order (the narrowest first).

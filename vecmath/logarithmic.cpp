@@ -1,6 +1,7 @@
 // Logarithmic operations, the only ones with a domain test: their rules are
 // with their declarations in vecmath.h. L is the correctly rounded logarithm
-// (elementary/logarithm.cpp), through the kernels of the level in use; the
+// (elementary/logarithm.cpp) and the complex forms' angle the correctly
+// rounded atan2 (elementary/), through the kernels of the level in use; the
 // product 20 log10(x) rounds once more. A domain failure reports, releases
 // the partial block and returns null.
 #include "elementary/elementary.h"
@@ -14,8 +15,8 @@ using namespace vecmath_detail;
 namespace {
 
 // The complex forms, a block at a time: the moduli of the block (and the
-// first element outside the domain ends the call), then their logarithms by
-// the level's kernel, then the result elements.
+// first element outside the domain ends the call), then their logarithms and
+// the parts' atan2(im, re) by the level's kernels, then the result elements.
 constexpr int32_t complex_block = 256;
 
 void *complex_logarithm(const char *short_name, kernel<double, double> log_of, double substitute,
@@ -24,6 +25,7 @@ void *complex_logarithm(const char *short_name, kernel<double, double> log_of, d
     complex_value *out = begin_result<complex_value>(length, out_length, out_type);
     const complex_value *in = static_cast<const complex_value *>(data);
     double modulus[complex_block], logarithm[complex_block];
+    double re[complex_block], im[complex_block], angle[complex_block];
     for (int32_t start = 0; start < length; start += complex_block) {
         const int32_t count = length - start < complex_block ? length - start : complex_block;
         for (int32_t i = 0; i < count; ++i) {
@@ -36,10 +38,13 @@ void *complex_logarithm(const char *short_name, kernel<double, double> log_of, d
         }
         log_of(modulus, logarithm, count);
         for (int32_t i = 0; i < count; ++i) {
-            const complex_value z = in[start + i];
-            out[start + i] = modulus[i] == 0 ? complex_value{substitute, 0.0}
-                                             : complex_value{logarithm[i], std::atan2(z.im, z.re)};
+            re[i] = in[start + i].re;
+            im[i] = in[start + i].im;
         }
+        kernels().atan2(im, re, angle, count);
+        for (int32_t i = 0; i < count; ++i)
+            out[start + i] = modulus[i] == 0 ? complex_value{substitute, 0.0}
+                                             : complex_value{logarithm[i], angle[i]};
     }
     return out;
 }

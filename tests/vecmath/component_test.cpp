@@ -46,6 +46,8 @@ const op_case phase_cases[] = {
     {"-1 in radians is pi", vec_phase, VT_COMPLEX, {-1, 0}, VT_REAL, {pi}},
     {"-1-0i in radians is -pi", vec_phase, VT_COMPLEX, {-1, -0.0}, VT_REAL, {-pi}},
     {"signed zeros follow atan2", vec_phase, VT_COMPLEX, {0.0, -0.0, -0.0, 0.0}, VT_REAL, {-0.0, pi}},
+    {"correctly rounded where one ulp off is common", vec_phase, VT_COMPLEX, {0x1.9498p+7, 0x1.69p+5}, VT_REAL,
+     {0x1.c1799fbac74e5p-3}},
     {"nan part gives nan", vec_phase, VT_COMPLEX, {nan, 1, 1, nan}, VT_REAL, {nan, nan}},
     {"j in degrees is 90", vec_phase, VT_COMPLEX, {0, 1}, VT_REAL, {90.0}, true},
     {"1+i in degrees is 45", vec_phase, VT_COMPLEX, {1, 1}, VT_REAL, {45.0}, true},

@@ -75,7 +75,7 @@ const op_case ln_cases[] = {
     {"signed complex zero gives substitute + 0i", vec_ln, VT_COMPLEX, {-0.0, -0.0, 0.0, -0.0}, VT_COMPLEX,
      {ln_substitute, 0.0, ln_substitute, 0.0}},
     {"j gives pi/2 i", vec_ln, VT_COMPLEX, {0, 1}, VT_COMPLEX, {0.0, half_pi}},
-    {"3-4i", vec_ln, VT_COMPLEX, {3, -4}, VT_COMPLEX, {0x1.9c041f7ed8d33p+0, std::atan2(testops::at_run_time(-4.0), 3.0)}},
+    {"3-4i", vec_ln, VT_COMPLEX, {3, -4}, VT_COMPLEX, {0x1.9c041f7ed8d33p+0, -0x1.dac670561bb4fp-1}}, // atan2(-4, 3) rounded
     {"code -1 is read as real", vec_ln, -1, {1.0}, VT_REAL, {0.0}},
 };
 // clang-format on

@@ -32,6 +32,7 @@ void accurate_sincos(double x, double &sine, double &cosine);
 // |hi + lo| <= pi/512; false (nothing written) when |hi + lo| would be below
 // 2^-330, which the accurate forms then take.
 bool reduce_huge_argument(double x, double &hi, double &lo, int64_t &index);
+double accurate_atan2(double y, double x);
 
 #define VECMATH_LEVEL(name, flags, supported)                                                      \
     namespace level_##name                                                                         \
@@ -44,6 +45,7 @@ bool reduce_huge_argument(double x, double &hi, double &lo, int64_t &index);
         void sin_array(const double *in, double *out, int32_t n);                                  \
         void cos_array(const double *in, double *out, int32_t n);                                  \
         void sincos_array(const double *in, double *sin_out, double *cos_out, int32_t n);          \
+        void atan2_array(const double *y, const double *x, double *out, int32_t n);                \
     }
 #include "../levels.def"
 #undef VECMATH_LEVEL

@@ -48,12 +48,13 @@ inline void each_lane(const double *in, double *out, int32_t n, Fast fast,
     }
 }
 
-// The same for a pair of functions of one argument (sin and cos): fast(x,
-// first, second) returns `sure` for the lanes where both results are; each
-// other lane takes accurate(x, first, second).
+// The same for two functions of one argument (sin and cos): fast(x, first,
+// second) returns `sure` for the lanes where both results are; each other
+// lane takes accurate(x, first, second).
 template <class Fast>
-inline void each_lane_pair(const double *in, double *first_out, double *second_out, int32_t n,
-                           Fast fast, void (*accurate)(double, double &, double &), double padding)
+inline void each_lane_two_results(const double *in, double *first_out, double *second_out,
+                                  int32_t n, Fast fast,
+                                  void (*accurate)(double, double &, double &), double padding)
 {
     for (int32_t i = 0; i < n; i += lanes) {
         const int32_t count = n - i < lanes ? n - i : lanes;
@@ -84,6 +85,47 @@ inline void each_lane_pair(const double *in, double *first_out, double *second_o
             for (int32_t j = 0; j < count; ++j)
                 if (!sure[j])
                     accurate(in[i + j], first_out[i + j], second_out[i + j]);
+    }
+}
+
+// The same for a function of two arguments (atan2): out[i] = f(a[i], b[i]),
+// with fast(a, b, sure) and accurate(a, b); the padding pair fills the last
+// vector's unused lanes.
+template <class Fast>
+inline void each_lane_two_arguments(const double *in_a, const double *in_b, double *out, int32_t n,
+                                    Fast fast, double (*accurate)(double, double), double padding_a,
+                                    double padding_b)
+{
+    for (int32_t i = 0; i < n; i += lanes) {
+        const int32_t count = n - i < lanes ? n - i : lanes;
+        vdouble a, b;
+        if (count == lanes) {
+            a = load(in_a + i);
+            b = load(in_b + i);
+        } else {
+            double part_a[lanes], part_b[lanes];
+            for (int j = 0; j < lanes; ++j) {
+                part_a[j] = padding_a;
+                part_b[j] = padding_b;
+            }
+            std::memcpy(part_a, in_a + i, sizeof(double) * static_cast<size_t>(count));
+            std::memcpy(part_b, in_b + i, sizeof(double) * static_cast<size_t>(count));
+            a = load(part_a);
+            b = load(part_b);
+        }
+        vmask sure;
+        const vdouble y = fast(a, b, sure);
+        if (count == lanes) {
+            store(out + i, y);
+        } else {
+            double part[lanes];
+            store(part, y);
+            std::memcpy(out + i, part, sizeof(double) * static_cast<size_t>(count));
+        }
+        if (!all_of(sure))
+            for (int32_t j = 0; j < count; ++j)
+                if (!sure[j])
+                    out[i + j] = accurate(in_a[i + j], in_b[i + j]);
     }
 }
 

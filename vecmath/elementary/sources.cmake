@@ -4,9 +4,11 @@ set(elementary_kernel_sources
   elementary/exponential.cpp
   elementary/logarithm_kernels.cpp
   elementary/trigonometric_kernels.cpp
+  elementary/arctangent_kernels.cpp
 )
 set(elementary_sources
   elementary/exponential_accurate.cpp
   elementary/logarithm.cpp
   elementary/trigonometric_accurate.cpp
+  elementary/arctangent_accurate.cpp
 )

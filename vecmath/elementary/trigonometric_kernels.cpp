@@ -219,7 +219,7 @@ void cos_array(const double *in, double *out, int32_t n)
 
 void sincos_array(const double *in, double *sin_out, double *cos_out, int32_t n)
 {
-    each_lane_pair(in, sin_out, cos_out, n, fast_sincos, accurate_sincos, 0.0);
+    each_lane_two_results(in, sin_out, cos_out, n, fast_sincos, accurate_sincos, 0.0);
 }
 
 } // namespace VECMATH_KERNEL_NAMESPACE

@@ -9,6 +9,9 @@
 //   vmask             result of a comparison of vdoubles: all ones or zero
 //   has_fma           whether fused_multiply_add (a * b + c, one rounding) is
 //                     defined: only where it is one instruction
+//   reciprocal_estimate(b), reciprocal(b)
+//                     1/b within 2^-14 and 2^-52: AVX-512's estimate (refined
+//                     for the second), else the division
 //
 // Internal to the library.
 #ifndef VECMATH_ELEMENTARY_VECTOR_H
@@ -103,6 +106,19 @@ inline vdouble gather(const double *table, vint64 index)
     return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, (__m512i)index, table, 8);
 }
 
+// 1/b within 2^-14 (relative), for normal b: the level's estimate.
+inline vdouble reciprocal_estimate(vdouble b) { return _mm512_maskz_rcp14_pd(0xff, b); }
+
+// 1/b within 2^-52 (relative), for normal b whose reciprocal is normal: the
+// estimate and two Newton steps, each squaring its error.
+inline vdouble reciprocal(vdouble b)
+{
+    vdouble r = reciprocal_estimate(b);
+    for (int step = 0; step < 2; ++step)
+        r = _mm512_fmadd_pd(r, _mm512_fnmadd_pd(b, r, vdouble{} + 1.0), r);
+    return r;
+}
+
 #elif defined(__AVX2__) && defined(__FMA__)
 
 inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
@@ -117,12 +133,21 @@ inline vdouble gather(const double *table, vint64 index)
     return _mm256_i64gather_pd(table, (__m256i)index, 8);
 }
 
+// Without an estimate of double reciprocals: the quotient, within 2^-53.
+inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
+
+inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
+
 #else // SSE2: no fused multiply-add; code that would use it tests has_fma.
 
 inline vdouble gather(const double *table, vint64 index)
 {
     return vdouble{table[index[0]], table[index[1]]};
 }
+
+inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
+
+inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
 
 #endif
 

@@ -177,4 +177,129 @@ void check_short_lengths(const checked_function &f, const std::vector<double> &p
     }
 }
 
+namespace {
+
+std::vector<double> run_level(const checked_function2 &f, kernel_level level,
+                              const input_pairs &inputs)
+{
+    std::vector<double> out(inputs.a.size());
+    (vecmath_detail::kernel_table_of(level).*f.array)(inputs.a.data(), inputs.b.data(), out.data(),
+                                                      static_cast<int32_t>(out.size()));
+    return out;
+}
+
+std::vector<double> run_accurate(const checked_function2 &f, const input_pairs &inputs)
+{
+    std::vector<double> out(inputs.a.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = f.accurate(inputs.a[i], inputs.b[i]);
+    return out;
+}
+
+// As check_levels: the first level against MPFR, the others against it.
+void check_levels(const checked_function2 &f, const input_pairs &inputs, const char *what)
+{
+    std::vector<double> first;
+    for (kernel_level level : runnable_levels()) {
+        const std::vector<double> got = run_level(f, level, inputs);
+        if (first.empty()) {
+            EXPECT_TRUE(matches_mpfr(f.reference, inputs, got))
+                << f.name << "_array, " << what << ", level "
+                << vecmath_detail::kernel_level_name(level);
+            first = got;
+        } else {
+            EXPECT_TRUE(same_results(inputs.a, first, got))
+                << f.name << "_array, " << what << ", level "
+                << vecmath_detail::kernel_level_name(level) << " against the first level";
+        }
+    }
+}
+
+input_pairs first_pairs(const input_pairs &inputs, size_t count)
+{
+    return {std::vector<double>(inputs.a.begin(), inputs.a.begin() + static_cast<long>(count)),
+            std::vector<double>(inputs.b.begin(), inputs.b.begin() + static_cast<long>(count))};
+}
+
+} // namespace
+
+void check_special_cases(const checked_function2 &f, const std::vector<special_pair> &table)
+{
+    input_pairs inputs;
+    for (const special_pair &c : table) {
+        inputs.a.push_back(from_bits(c.a));
+        inputs.b.push_back(from_bits(c.b));
+    }
+    for (size_t i = 0; i < table.size(); ++i)
+        if (!std::isnan(inputs.a[i]) && !std::isnan(inputs.b[i]))
+            EXPECT_EQ(bits(correctly_rounded(f.reference, inputs.a[i], inputs.b[i])),
+                      table[i].result)
+                << "the table row itself, " << f.name << "(" << inputs.a[i] << ", " << inputs.b[i]
+                << "): " << table[i].why;
+    std::vector<std::pair<std::string, std::vector<double>>> forms;
+    forms.emplace_back(std::string("accurate_") + f.name, run_accurate(f, inputs));
+    for (kernel_level level : runnable_levels())
+        forms.emplace_back(std::string(f.name) + "_array at " +
+                               vecmath_detail::kernel_level_name(level),
+                           run_level(f, level, inputs));
+    for (const auto &[form, got] : forms)
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(bits(got[i]), table[i].result)
+                << form << "(" << inputs.a[i] << ", " << inputs.b[i] << "): " << table[i].why
+                << "; got " << got[i];
+}
+
+void check_hard_cases(const checked_function2 &f)
+{
+    const input_pairs inputs = hard_case_pairs(f.name);
+    ASSERT_FALSE(inputs.a.empty());
+    EXPECT_TRUE(matches_mpfr(f.reference, inputs, run_accurate(f, inputs)))
+        << "accurate_" << f.name << ", hard cases";
+    check_levels(f, inputs, "hard cases");
+}
+
+void check_random_inputs(const checked_function2 &f, const std::vector<pair_range> &ranges)
+{
+    const size_t count = random_count();
+    const uint64_t seeds[] = {0x5eed0fe1e3e47a12u, run_seed()};
+    for (const pair_range &range : ranges) {
+        const size_t part = static_cast<size_t>(static_cast<double>(count) * range.share / 2);
+        for (uint64_t seed : seeds) {
+            const input_pairs inputs = range.make(seed, part);
+            check_levels(f, inputs, range.what);
+            const input_pairs sample = first_pairs(inputs, part / 10);
+            EXPECT_TRUE(matches_mpfr(f.reference, sample, run_accurate(f, sample)))
+                << "accurate_" << f.name << ", " << range.what << ", seed 0x" << std::hex << seed;
+        }
+    }
+}
+
+void check_short_lengths(const checked_function2 &f, const input_pairs &pool)
+{
+    constexpr double guard = -1234.5;
+    for (kernel_level level : runnable_levels()) {
+        for (int32_t n = 0; n <= 17; ++n) {
+            input_pairs in;
+            std::vector<double> out(static_cast<size_t>(n) + 8, guard);
+            for (int32_t i = 0; i < n; ++i) {
+                in.a.push_back(pool.a[static_cast<size_t>(i * 7 + n) % pool.a.size()]);
+                in.b.push_back(pool.b[static_cast<size_t>(i * 5 + n) % pool.b.size()]);
+            }
+            (vecmath_detail::kernel_table_of(level).*f.array)(in.a.data(), in.b.data(), out.data(),
+                                                              n);
+            for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+                const double want = f.accurate(in.a[i], in.b[i]);
+                EXPECT_TRUE(std::isnan(want) ? std::isnan(out[i]) : bits(want) == bits(out[i]))
+                    << f.name << "_array at " << vecmath_detail::kernel_level_name(level)
+                    << ", n = " << n << ", element " << i << " (" << in.a[i] << ", " << in.b[i]
+                    << "): got " << out[i] << ", want " << want;
+            }
+            for (size_t i = static_cast<size_t>(n); i < out.size(); ++i)
+                EXPECT_EQ(bits(out[i]), bits(guard))
+                    << f.name << "_array at " << vecmath_detail::kernel_level_name(level)
+                    << " wrote past n = " << n;
+        }
+    }
+}
+
 } // namespace elementary_test

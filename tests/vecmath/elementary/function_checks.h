@@ -58,6 +58,33 @@ void check_random_inputs(const checked_function &f, const std::vector<input_rang
 // accurate_<f>'s, nothing written past the end.
 void check_short_lengths(const checked_function &f, const std::vector<double> &pool);
 
+// The same checks for a function of two doubles, f(a, b), its pairs given as
+// two arrays.
+struct checked_function2 {
+    const char *name; // of hard_cases/<name>.txt, "a b" a line
+    mpfr_function2 reference;
+    double (*accurate)(double, double);
+    void (*vecmath_detail::kernel_table::*array)(const double *a, const double *b, double *out,
+                                                 int32_t n);
+};
+
+struct special_pair {
+    uint64_t a, b;
+    uint64_t result;
+    const char *why;
+};
+
+struct pair_range {
+    const char *what;
+    double share;
+    input_pairs (*make)(uint64_t seed, size_t count);
+};
+
+void check_special_cases(const checked_function2 &f, const std::vector<special_pair> &table);
+void check_hard_cases(const checked_function2 &f);
+void check_random_inputs(const checked_function2 &f, const std::vector<pair_range> &ranges);
+void check_short_lengths(const checked_function2 &f, const input_pairs &pool);
+
 } // namespace elementary_test
 
 #endif // TESTS_ELEMENTARY_FUNCTION_CHECKS_H

@@ -117,4 +117,65 @@ uint64_t bits_of(double x)
            << mismatches << " of " << inputs.size() << " results differ from MPFR:" << first;
 }
 
+double correctly_rounded(mpfr_function2 f, double a, double b)
+{
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t in_a, in_b, out;
+    mpfr_init2(in_a, 53);
+    mpfr_init2(in_b, 53);
+    mpfr_init2(out, 53);
+    mpfr_set_d(in_a, a, MPFR_RNDN);
+    mpfr_set_d(in_b, b, MPFR_RNDN);
+    int inexact = f(out, in_a, in_b, MPFR_RNDN);
+    inexact = mpfr_check_range(out, inexact, MPFR_RNDN);
+    mpfr_subnormalize(out, inexact, MPFR_RNDN);
+    const double y = mpfr_get_d(out, MPFR_RNDN);
+    mpfr_clear(in_a);
+    mpfr_clear(in_b);
+    mpfr_clear(out);
+    return y;
+}
+
+input_pairs hard_case_pairs(const std::string &function)
+{
+    const std::string path = std::string(HARD_CASES_DIR) + "/" + function + ".txt";
+    std::ifstream file(path);
+    if (!file)
+        throw std::runtime_error("cannot read " + path);
+    input_pairs inputs;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty())
+            continue;
+        char *end = nullptr;
+        inputs.a.push_back(std::strtod(line.c_str(), &end));
+        inputs.b.push_back(std::strtod(end, nullptr));
+    }
+    return inputs;
+}
+
+::testing::AssertionResult matches_mpfr(mpfr_function2 f, const input_pairs &inputs,
+                                        const std::vector<double> &results)
+{
+    size_t mismatches = 0;
+    std::string first;
+    for (size_t i = 0; i < inputs.a.size(); ++i) {
+        const double want = correctly_rounded(f, inputs.a[i], inputs.b[i]);
+        const double got = results[i];
+        if (std::isnan(want) ? std::isnan(got) : bits_of(want) == bits_of(got))
+            continue;
+        if (++mismatches <= 5) {
+            char line[200];
+            std::snprintf(line, sizeof line, "\n  (%a, %a): got %a, want %a", inputs.a[i],
+                          inputs.b[i], got, want);
+            first += line;
+        }
+    }
+    if (mismatches == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << mismatches << " of " << inputs.a.size() << " results differ from MPFR:" << first;
+}
+
 } // namespace elementary_test

@@ -40,6 +40,21 @@ uint64_t run_seed();
 ::testing::AssertionResult matches_mpfr(mpfr_function f, const std::vector<double> &inputs,
                                         const std::vector<double> &results);
 
+// The same for functions of two doubles (atan2(y, x): a = y, b = x).
+using mpfr_function2 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+struct input_pairs {
+    std::vector<double> a, b;
+};
+
+double correctly_rounded(mpfr_function2 f, double a, double b);
+
+// The pairs of hard_cases/<function>.txt, "a b" a line.
+input_pairs hard_case_pairs(const std::string &function);
+
+::testing::AssertionResult matches_mpfr(mpfr_function2 f, const input_pairs &inputs,
+                                        const std::vector<double> &results);
+
 } // namespace elementary_test
 
 #endif // TESTS_ELEMENTARY_MPFR_REFERENCE_H

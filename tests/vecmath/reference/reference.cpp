@@ -24,7 +24,10 @@ double elementary_sinh(double x) { return elementary_test::correctly_rounded(mpf
 double elementary_cosh(double x) { return elementary_test::correctly_rounded(mpfr_cosh, x); }
 double elementary_sin(double x) { return elementary_test::correctly_rounded(mpfr_sin, x); }
 double elementary_cos(double x) { return elementary_test::correctly_rounded(mpfr_cos, x); }
-double elementary_atan2(double y, double x) { return std::atan2(y, x); }
+double elementary_atan2(double y, double x)
+{
+    return elementary_test::correctly_rounded(mpfr_atan2, y, x);
+}
 
 const double pi = 3.141592653589793;
 const double largest_float = 3.4028234663852886e38; // (2 - 2^-23) * 2^127
