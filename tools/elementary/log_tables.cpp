@@ -154,6 +154,11 @@ int main()
         mpfr_log(v, v, MPFR_RNDN);
         mpfr_neg(v, v, MPFR_RNDN);
         split(v, 42, log_hi[i], log_lo[i]);
+        // The fast path adds t - t^2/2 to k ln2_hi + log_hi[i] by fast_two_sum;
+        // for k = 0 that needs |log_hi[i]| >= |fl(t - t^2/2)|, which is below
+        // |t| (1 + |t|) (for k != 0 the sum is above 0.33).
+        require(beside_one || std::fabs(log_hi[i]) >= reach * (1 + reach),
+                "log(1/r) below t - t^2/2 in an interval");
     }
     std::printf("// Reduction z = x 2^-k in [offset, 2 offset), offset = 0x%016" PRIx64 "\n"
                 "// (about 1/sqrt 2); the table index is bits 44..51 of bits(x) - offset.\n"

@@ -9,6 +9,7 @@
 //   vmask             result of a comparison of vdoubles: all ones or zero
 //   has_fma           whether fused_multiply_add (a * b + c, one rounding) is
 //                     defined: only where it is one instruction
+//   multiply_add      a * b + c, fused where has_fma, else two roundings
 //
 // Internal to the library.
 #ifndef VECMATH_ELEMENTARY_VECTOR_H
@@ -125,6 +126,22 @@ inline vdouble gather(const double *table, vint64 index)
 }
 
 #endif
+
+// a * b + c: fused where the level has FMA (one rounding), else a product and
+// a sum (two). An error analysis that counts both roundings covers either.
+template <class T> inline T multiply_add(T a, T b, T c)
+{
+    if constexpr (has_fma)
+        return fused_multiply_add(a, b, c);
+    else
+        return a * b + c;
+}
+
+// |x|, by clearing the sign bit.
+inline vdouble magnitude(vdouble x)
+{
+    return double_of_bits(bits_of(x) & static_cast<int64_t>(0x7fffffffffffffffu));
+}
 
 } // namespace
 } // namespace vecmath_detail
