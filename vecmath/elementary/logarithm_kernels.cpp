@@ -74,7 +74,8 @@ template <bool subnormals> inline log_estimate fast_log(vdouble x)
         k -= select(subnormal, broadcast(64.0), broadcast(0.0));
     const vdouble z = double_of_bits((vint64)(bits - (from_offset & 0xfff0000000000000u)));
 
-    const vdouble t = reduced(z, gather(fast_inverse, index));
+    const three_columns row = gather_rows(fast_rows, index); // r, log_hi, log_lo
+    const vdouble t = reduced(z, row.first);
     const double_double<vdouble> square = two_prod(t, t);
     const double_double<vdouble> head = fast_two_sum(t, square.hi * -0.5);
     // P(t) = c0 + t Q(t), Q by Estrin's scheme: four dependent steps, not six.
@@ -91,8 +92,8 @@ template <bool subnormals> inline log_estimate fast_log(vdouble x)
     // k ln2_hi + log_hi is exact (multiples of 2^-42 below 2^10), and at
     // least |head.hi| unless it is 0 (log_tables.cpp checks), so one
     // fast_two_sum adds the two.
-    const vdouble base_hi = k * ln2_hi + gather(fast_log_hi, index);
-    const vdouble base_lo = multiply_add(k, broadcast(ln2_lo), gather(fast_log_lo, index));
+    const vdouble base_hi = k * ln2_hi + row.second;
+    const vdouble base_lo = multiply_add(k, broadcast(ln2_lo), row.third);
     const double_double<vdouble> sum = fast_two_sum(base_hi, head.hi);
     const double_double<vdouble> result = fast_two_sum(sum.hi, sum.lo + (tail + base_lo));
 
