@@ -16,7 +16,7 @@
 // k ln 2 + log(1/r) is a double-double whose high part is exact. The error
 // of hi + lo is below
 //   2.97 2^-53 |t|^3 + 2^-85 |log x|   (2^-103.9 |log x| where K = 0)
-// and the test uses the bound 2^-51 |t|^3 + 2^-84 |hi| (2^-100 |hi|), which
+// and the test uses the bound 2^-51 |t|^3 + 2^-84 |hi| (2^-103 |hi|), which
 // leaves the slack round_if_sure needs. log10 multiplies hi + lo by 1/ln 10
 // as a double-double (error 2^-103 relative more). Proof:
 // docs/elementary/logarithm.md.
@@ -98,8 +98,8 @@ template <bool subnormals> inline log_estimate fast_log(vdouble x)
     const double_double<vdouble> result = fast_two_sum(sum.hi, sum.lo + (tail + base_lo));
 
     // 2^-51 |t|^3 for log1p, and of the result 2^-84 for k ln 2 + log(1/r),
-    // or 2^-100 where that is 0 (k = 0 and r = 1: the pair is log1p alone).
-    const vdouble relative = select(base_hi == 0, broadcast(0x1p-100), broadcast(0x1p-84));
+    // or 2^-103 where that is 0 (k = 0 and r = 1: the pair is log1p alone).
+    const vdouble relative = select(base_hi == 0, broadcast(0x1p-103), broadcast(0x1p-84));
     const vdouble bound = multiply_add(relative, magnitude(result.hi), 0x1p-51 * magnitude(cube));
     return {result.hi, result.lo, bound,
             (subnormals ? x > 0 : x >= 0x1p-1022) & (x <= 0x1.fffffffffffffp1023)};
