@@ -192,9 +192,7 @@ bool decibel_real(const double *in, double *out, int32_t n)
             outside |= in[i] > 0 ? 0 : 1;
         if (outside != 0)
             return false;
-        log10_array(in + start, out + start, count);
-        for (int32_t i = start; i < start + count; ++i)
-            out[i] = 20.0 * out[i];
+        decibel_array(in + start, out + start, count);
     }
     return true;
 }
@@ -222,6 +220,7 @@ extern const kernel_table table = {
     .exp = exp_array,
     .log = log_array,
     .log10 = log10_array,
+    .decibel = decibel_array,
     .sinh = sinh_array,
     .cosh = cosh_array,
 };

@@ -69,9 +69,7 @@ extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length, int
             mem_free(out);
             return nullptr;
         }
-        k.log10(modulus, out + start, count);
-        for (int32_t i = start; i < start + count; ++i)
-            out[i] = 20.0 * out[i];
+        k.decibel(modulus, out + start, count);
     }
     return out;
 }

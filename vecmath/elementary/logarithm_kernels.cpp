@@ -148,5 +148,14 @@ void log10_array(const double *in, double *out, int32_t n)
     each_lane(in, out, n, fast_log10_rounded, accurate_log10, 1.0);
 }
 
+// 20 log10(x): the correctly rounded log10 times 20, rounded once more (the
+// decibel rule), in the same pass.
+void decibel_array(const double *in, double *out, int32_t n)
+{
+    each_lane(
+        in, out, n, [](vdouble x, vmask &sure) { return 20.0 * fast_log10_rounded(x, sure); },
+        [](double x) { return 20.0 * accurate_log10(x); }, 1.0);
+}
+
 } // namespace VECMATH_KERNEL_NAMESPACE
 } // namespace vecmath_detail
