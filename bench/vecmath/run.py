@@ -109,15 +109,17 @@ LOGARITHM_ROWS = (("vec_ln", "ln", "real", "ln"), ("vec_log10", "log10", "real",
                   ("vec_decibel", "decibel", "real", "decibel"),
                   ("vec_decibel", "decibel", "complex", "decibel"),
                   ("log_array", "log", "kernel", "ln"), ("log10_array", "log10", "kernel", "log10"))
-LOGARITHM_FILTER = "^(level/|kernel/|libm/(ln|log10|decibel)/|op/(ln|log10|decibel)/)"
+LOGARITHM_FILTER = ("^(level/|kernel/|libm/(ln|log10|decibel)/|op/(ln|log10|decibel)/"
+                    "|floor/(calloc|mem_alloc)/(real|complex)_to_real/)")
 
 
 def logarithm_table(m):
     levels = sorted({name.split("/")[1] for name in m if name.startswith("level/")},
                     key=lambda level: ("baseline", "avx2", "avx512").index(level)
                     if level in ("baseline", "avx2", "avx512") else 9)
-    lines = ["| level | operation | input | N | ours | numpy | glibc loop | ours÷numpy | glibc÷ours |",
-             "|---|---|---|---:|---:|---:|---:|---:|---:|"]
+    lines = ["| level | operation | input | N | ours | numpy | glibc loop | floor | ours÷numpy "
+             "| glibc÷ours |",
+             "|---|---|---|---:|---:|---:|---:|---:|---:|---:|"]
     for n in SIZES:
         for level in levels:
             for row, op, kind, yardstick in LOGARITHM_ROWS:
@@ -129,8 +131,12 @@ def logarithm_table(m):
                     versus = kind
                 numpy = m.get(f"numpy/{yardstick}/{versus}/{n}")
                 libm = m.get(f"libm/{yardstick}/{versus}/{n}")
+                floors = [m[name] for name in (f"floor/{s}/{versus}_to_real/{n}"
+                                               for s in ("calloc", "mem_alloc")) if name in m]
+                floor = min(floors) if floors else None
                 lines.append(f"| {level} | {row} | {versus} | {n} | {fmt(ours)} | {fmt(numpy)} | "
-                             f"{fmt(libm)} | {ratio(ours, numpy)} | {ratio(libm, ours)} |")
+                             f"{fmt(libm)} | {fmt(floor)} | {ratio(ours, numpy)} | "
+                             f"{ratio(libm, ours)} |")
     return "\n".join(lines)
 
 
