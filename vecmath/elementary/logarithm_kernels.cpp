@@ -95,12 +95,14 @@ template <bool subnormals> inline log_estimate fast_log(vdouble x)
     const vdouble base_hi = k * ln2_hi + row.second;
     const vdouble base_lo = multiply_add(k, broadcast(ln2_lo), row.third);
     const double_double<vdouble> sum = fast_two_sum(base_hi, head.hi);
-    const double_double<vdouble> result = fast_two_sum(sum.hi, sum.lo + (tail + base_lo));
+    const double_double<vdouble> result = fast_two_sum(sum.hi, tail + (sum.lo + base_lo));
 
     // 2^-51 |t|^3 for log1p, and of the result 2^-84 for k ln 2 + log(1/r),
     // or 2^-103 where that is 0 (k = 0 and r = 1: the pair is log1p alone).
+    // sum.hi stands for the result (within 2^-16 of it), so the bound is
+    // ready before the last sums.
     const vdouble relative = select(base_hi == 0, broadcast(0x1p-103), broadcast(0x1p-84));
-    const vdouble bound = multiply_add(relative, magnitude(result.hi), 0x1p-51 * magnitude(cube));
+    const vdouble bound = multiply_add(relative, magnitude(sum.hi), 0x1p-51 * magnitude(cube));
     return {result.hi, result.lo, bound,
             (subnormals ? x > 0 : x >= 0x1p-1022) & (x <= 0x1.fffffffffffffp1023)};
 }
@@ -129,7 +131,7 @@ inline vdouble fast_log10_rounded(vdouble x, vmask &sure)
     const vdouble low =
         p.lo + multiply_add(e.lo, broadcast(inverse_ln10_hi), e.hi * inverse_ln10_lo);
     const double_double<vdouble> result = fast_two_sum(p.hi, low);
-    const vdouble bound = multiply_add(broadcast(0x1p-98), magnitude(result.hi), 0.4375 * e.bound);
+    const vdouble bound = multiply_add(broadcast(0x1p-98), magnitude(p.hi), 0.4375 * e.bound);
     const vdouble y = round_if_sure(result.hi, result.lo, bound, sure);
     sure &= e.in_range;
     return y;
