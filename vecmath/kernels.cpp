@@ -145,22 +145,26 @@ bool any_below_zero(const double *in, int32_t n)
 }
 
 // The real logarithms, a block at a time: the domain test of the block
-// first (x >= 0: negatives and NaN fail), then the logarithm of the whole
-// block, then the zero substitute -L(S) wherever x is a zero of either sign.
+// first (x >= 0: negatives and NaN fail; zeros noted), then the logarithm of
+// the whole block, then, in a block that has one, the zero substitute -L(S)
+// wherever x is a zero of either sign.
 bool real_logarithm(const double *in, double *out, int32_t n,
                     void (*log_of)(const double *, double *, int32_t), double substitute)
 {
     constexpr int32_t block = 256;
     for (int32_t start = 0; start < n; start += block) {
         const int32_t count = n - start < block ? n - start : block;
-        int32_t outside = 0;
-        for (int32_t i = start; i < start + count; ++i)
+        int32_t outside = 0, zero = 0;
+        for (int32_t i = start; i < start + count; ++i) {
             outside |= in[i] >= 0 ? 0 : 1;
+            zero |= in[i] == 0 ? 1 : 0;
+        }
         if (outside != 0)
             return false;
         log_of(in + start, out + start, count);
-        for (int32_t i = start; i < start + count; ++i)
-            out[i] = in[i] == 0 ? substitute : out[i];
+        if (zero != 0)
+            for (int32_t i = start; i < start + count; ++i)
+                out[i] = in[i] == 0 ? substitute : out[i];
     }
     return true;
 }
@@ -186,9 +190,7 @@ bool decibel_real(const double *in, double *out, int32_t n)
             outside |= in[i] > 0 ? 0 : 1;
         if (outside != 0)
             return false;
-        log10_array(in + start, out + start, count);
-        for (int32_t i = start; i < start + count; ++i)
-            out[i] = 20.0 * out[i];
+        decibel_array(in + start, out + start, count);
     }
     return true;
 }
@@ -216,6 +218,7 @@ extern const kernel_table table = {
     .exp = exp_array,
     .log = log_array,
     .log10 = log10_array,
+    .decibel = decibel_array,
     .sinh = sinh_array,
     .cosh = cosh_array,
     .sin = sin_array,

@@ -42,6 +42,7 @@ struct kernel_table {
     kernel<double, double> exp;
     kernel<double, double> log;
     kernel<double, double> log10;
+    kernel<double, double> decibel; // 20 log10(x), the product rounded once more
     kernel<double, double> sinh;
     kernel<double, double> cosh;
     kernel<double, double> sin;

@@ -60,19 +60,21 @@ extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length, int
     double *out = begin_result<double>(length, out_length, out_type);
     const complex_value *in = static_cast<const complex_value *>(data);
     double modulus[complex_block]; // kernels never write over their input
+    const kernel_table &k = kernels();
     for (int32_t start = 0; start < length; start += complex_block) {
         const int32_t count = length - start < complex_block ? length - start : complex_block;
-        for (int32_t i = 0; i < count; ++i) {
-            modulus[i] = modulus_of(in[start + i]);
-            if (!(modulus[i] > 0)) {
-                report_range_error("db");
-                release_result(out);
-                return nullptr;
-            }
+        // The moduli by the level's vector kernel (modulus_of's bits), then
+        // the domain test of the block at once.
+        k.magnitude_complex(in + start, modulus, count);
+        int32_t outside = 0;
+        for (int32_t i = 0; i < count; ++i)
+            outside |= modulus[i] > 0 ? 0 : 1;
+        if (outside != 0) {
+            report_range_error("db");
+            release_result(out);
+            return nullptr;
         }
-        kernels().log10(modulus, out + start, count);
-        for (int32_t i = start; i < start + count; ++i)
-            out[i] = 20.0 * out[i];
+        k.decibel(modulus, out + start, count);
     }
     return out;
 }

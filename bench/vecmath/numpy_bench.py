@@ -5,6 +5,8 @@ Prints one JSON object per line: {"name": "numpy/<op>/<real|complex>/<N>",
 with random signs (positive in (0, 10) for the real logarithms and sqrt),
 rotated over as many arrays as fit in 256 MiB, between 2 and 16. Every call
 returns a fresh array, as the library does.
+
+    numpy_bench.py [seconds per case] [comma-separated operations, default all]
 """
 import json
 import sys
@@ -14,6 +16,7 @@ import numpy as np
 
 SIZES = (1024, 65536, 1048576, 16777216)
 MIN_SECONDS = float(sys.argv[1]) if len(sys.argv) > 1 else 0.05
+ONLY = set(sys.argv[2].split(",")) if len(sys.argv) > 2 else None
 
 # name: (real function, complex function, real inputs positive)
 OPERATIONS = {
@@ -68,6 +71,8 @@ def main():
     for n in SIZES:
         inputs = {}
         for name, (real_fn, complex_fn, positive) in OPERATIONS.items():
+            if ONLY is not None and name not in ONLY:
+                continue
             for kind, function in (("real", real_fn), ("complex", complex_fn)):
                 key = (kind, positive and kind == "real")
                 if key not in inputs:

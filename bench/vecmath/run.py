@@ -4,7 +4,10 @@ one pinned core, and prints one markdown table of medians (ns per element)
 with the ratios ours / numpy, into / numpy (the caller-provided form),
 ours / floor and ours / libm.
 
-    /usr/bin/python3 bench/vecmath/run.py [--rounds 5] [--cpu 3]
+    /usr/bin/python3 bench/vecmath/run.py [--rounds 5] [--cpu 3] [--logarithms]
+
+--logarithms runs only the logarithms (each forced kernel level, their
+elementary kernels alone, numpy and glibc) and prints their table.
 
 Needs Debian's
 python3-numpy and libbenchmark-dev; takes a few minutes per round.
@@ -37,9 +40,10 @@ def build():
     return os.path.join(build_dir, "vecmath_bench")
 
 
-def run_ours(program, cpu, min_time):
+def run_ours(program, cpu, min_time, benchmark_filter=None):
+    extra = [f"--benchmark_filter={benchmark_filter}"] if benchmark_filter else []
     out = subprocess.run(["taskset", "-c", str(cpu), program, "--benchmark_format=json",
-                          f"--benchmark_min_time={min_time}"],
+                          f"--benchmark_min_time={min_time}"] + extra,
                          check=True, capture_output=True, text=True).stdout
     times = {}
     for b in json.loads(out)["benchmarks"]:
@@ -48,12 +52,13 @@ def run_ours(program, cpu, min_time):
     return times
 
 
-def run_numpy(cpu, min_time):
+def run_numpy(cpu, min_time, operations=None):
     env = dict(os.environ)
     env.pop("OPENBLAS_CORETYPE", None)
     env.pop("OPENBLAS_L2_SIZE", None)
     out = subprocess.run(["taskset", "-c", str(cpu), "/usr/bin/python3",
-                          os.path.join(HERE, "numpy_bench.py"), str(min_time)],
+                          os.path.join(HERE, "numpy_bench.py"), str(min_time)]
+                         + ([",".join(operations)] if operations else []),
                          check=True, capture_output=True, text=True, env=env).stdout
     return {r["name"]: r["ns_per_element"] for r in map(json.loads, out.splitlines())}
 
@@ -100,25 +105,72 @@ def table(m):
     return "\n".join(lines)
 
 
+# The logarithms: (row name, benchmark operation, input kind, the numpy and
+# glibc rows it is set beside).
+LOGARITHM_ROWS = (("vec_ln", "ln", "real", "ln"), ("vec_log10", "log10", "real", "log10"),
+                  ("vec_decibel", "decibel", "real", "decibel"),
+                  ("vec_decibel", "decibel", "complex", "decibel"),
+                  ("log_array", "log", "kernel", "ln"), ("log10_array", "log10", "kernel", "log10"))
+LOGARITHM_FILTER = ("^(level/|kernel/|libm/(ln|log10|decibel)/|op/(ln|log10|decibel)/"
+                    "|floor/(calloc|mem_alloc)/(real|complex)_to_real/)")
+
+
+def logarithm_table(m):
+    levels = sorted({name.split("/")[1] for name in m if name.startswith("level/")},
+                    key=lambda level: ("baseline", "avx2", "avx512").index(level)
+                    if level in ("baseline", "avx2", "avx512") else 9)
+    lines = ["| level | operation | input | N | ours | numpy | glibc loop | floor | ours÷numpy "
+             "| glibc÷ours |",
+             "|---|---|---|---:|---:|---:|---:|---:|---:|---:|"]
+    for n in SIZES:
+        for level in levels:
+            for row, op, kind, yardstick in LOGARITHM_ROWS:
+                if kind == "kernel":
+                    ours = m.get(f"kernel/{level}/{op}/real/{n}")
+                    versus = "real"
+                else:
+                    ours = m.get(f"level/{level}/{op}/{kind}/{n}")
+                    versus = kind
+                numpy = m.get(f"numpy/{yardstick}/{versus}/{n}")
+                libm = m.get(f"libm/{yardstick}/{versus}/{n}")
+                floors = [m[name] for name in (f"floor/{s}/{versus}_to_real/{n}"
+                                               for s in ("calloc", "mem_alloc")) if name in m]
+                floor = min(floors) if floors else None
+                lines.append(f"| {level} | {row} | {versus} | {n} | {fmt(ours)} | {fmt(numpy)} | "
+                             f"{fmt(libm)} | {fmt(floor)} | {ratio(ours, numpy)} | "
+                             f"{ratio(libm, ours)} |")
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=3, help="the core to pin to")
     parser.add_argument("--min-time", type=float, default=0.05, help="seconds per case and round")
+    parser.add_argument("--logarithms", action="store_true",
+                        help="only the logarithms, at each forced level")
     args = parser.parse_args()
 
     program = build()
+    benchmark_filter = LOGARITHM_FILTER if args.logarithms else None
+    numpy_operations = ("ln", "log10", "decibel") if args.logarithms else None
     samples = defaultdict(list)
     for r in range(args.rounds):
         print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
-        for source in (run_ours(program, args.cpu, args.min_time), run_numpy(args.cpu, args.min_time)):
+        for source in (run_ours(program, args.cpu, args.min_time, benchmark_filter),
+                       run_numpy(args.cpu, args.min_time, numpy_operations)):
             for name, t in source.items():
                 samples[name].append(t)
     medians = {name: statistics.median(ts) for name, ts in samples.items()}
     print(f"ns per element, median of {args.rounds} interleaved rounds, pinned to core {args.cpu}"
           f"; floor = the faster of the"
           f" calloc and mem_alloc blocks\n")
+    if args.logarithms:
+        print(logarithm_table(medians))
+        return
     print(table(medians))
+    if any(name.startswith("level/") for name in medians):
+        print("\n" + logarithm_table(medians))
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@
 // Names are kind/what/input/N; run.py turns the JSON output into the table.
 #include <vecmath/vecmath.h>
 
+#include "kernels.h" // the library's internal kernel tables, for the forced levels
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -240,6 +242,69 @@ void register_libm_loops()
     });
 }
 
+// --- the logarithms at each forced level ------------------------------------
+
+// level/<level>/<op>/<kind>: the operation with the kernels of one level
+// forced (use_kernel_level, put back to the widest afterwards);
+// kernel/<level>/<log|log10>/real: the level's elementary kernel alone, into
+// a fresh mem_alloc block. Only the levels this processor runs.
+void register_logarithm_levels()
+{
+    using namespace vecmath_detail;
+    kernel_level widest = all_kernel_levels[0];
+    for (kernel_level level : all_kernel_levels)
+        if (kernel_level_available(level))
+            widest = level;
+    struct logarithm_case {
+        const char *name;
+        vector_op *op;
+        int16_t type;
+    };
+    const logarithm_case cases[] = {
+        {"ln", vec_ln, VT_REAL},
+        {"log10", vec_log10, VT_REAL},
+        {"decibel", vec_decibel, VT_REAL},
+        {"decibel", vec_decibel, VT_COMPLEX},
+    };
+    for (kernel_level level : all_kernel_levels) {
+        if (!kernel_level_available(level))
+            continue;
+        const std::string prefix = kernel_level_name(level);
+        for (const logarithm_case &c : cases) {
+            const bool complex = c.type == VT_COMPLEX;
+            const int16_t type = c.type;
+            vector_op *op = c.op;
+            register_case("level/" + prefix + "/" + c.name + (complex ? "/complex" : "/real"),
+                          [=](benchmark::State &state) {
+                              use_kernel_level(level);
+                              time_calls(
+                                  state, complex ? 2 : 1,
+                                  complex ? domain::any_sign : domain::positive,
+                                  [=](const double *in, int32_t n) {
+                                      int32_t length;
+                                      int16_t out_type;
+                                      return op(in, type, n, &length, &out_type);
+                                  },
+                                  mem_free);
+                              use_kernel_level(widest);
+                          });
+        }
+        const kernel_table &table = kernel_table_of(level);
+        for (auto [name, function] : {std::pair{"log", table.log}, std::pair{"log10", table.log10}})
+            register_case("kernel/" + prefix + "/" + name + "/real", [=](benchmark::State &state) {
+                time_calls(
+                    state, 1, domain::positive,
+                    [=](const double *in, int32_t n) {
+                        double *out = static_cast<double *>(
+                            mem_alloc(n * static_cast<int32_t>(sizeof(double))));
+                        function(in, out, n);
+                        return static_cast<void *>(out);
+                    },
+                    mem_free);
+            });
+    }
+}
+
 // --- the memory floor -------------------------------------------------------
 
 enum class block_source { calloc_block, mem_alloc_block, mapped_block };
@@ -303,6 +368,7 @@ int main(int argc, char **argv)
     register_operations();
     register_into_operations();
     register_libm_loops();
+    register_logarithm_levels();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -74,5 +74,12 @@ int main()
         x = below(random) ? 1.0 - d : 1.0 + d;
     }
     report("1 +- 2^-60 .. 2^-7", inputs);
+    // The same without the one input that stays unsure by nature
+    // (docs/elementary/logarithm.md), which 1 - d gives for 0.7% of them.
+    std::vector<double> others;
+    for (double x : inputs)
+        if (x != 1.0 - 0x1p-52)
+            others.push_back(x);
+    report("  the same without 1 - 2^-52", others);
     return 0;
 }

@@ -154,6 +154,11 @@ int main()
         mpfr_log(v, v, MPFR_RNDN);
         mpfr_neg(v, v, MPFR_RNDN);
         split(v, 42, log_hi[i], log_lo[i]);
+        // The fast path adds t - t^2/2 to k ln2_hi + log_hi[i] by fast_two_sum;
+        // for k = 0 that needs |log_hi[i]| >= |fl(t - t^2/2)|, which is below
+        // |t| (1 + |t|) (for k != 0 the sum is above 0.33).
+        require(beside_one || std::fabs(log_hi[i]) >= reach * (1 + reach),
+                "log(1/r) below t - t^2/2 in an interval");
     }
     std::printf("// Reduction z = x 2^-k in [offset, 2 offset), offset = 0x%016" PRIx64 "\n"
                 "// (about 1/sqrt 2); the table index is bits 44..51 of bits(x) - offset.\n"
@@ -161,18 +166,18 @@ int main()
                 offset, offset);
     std::printf("// max |z r_i - 1| over every interval: %a (2^%.4f)\n", widest, std::log2(widest));
     std::printf("constexpr double fast_reduced_bound = %a;\n\n", widest);
-    auto print_doubles = [](const char *comment, const char *name, const double *values) {
-        std::printf("// %s\nconstexpr double %s[256] = {\n", comment, name);
-        for (int i = 0; i < 256; ++i)
-            std::printf("%s%a,%s", i % 4 == 0 ? "    " : " ", values[i], i % 4 == 3 ? "\n" : "");
-        std::printf("};\n\n");
-    };
-    print_doubles("r_i, a multiple of 2^-8 near 1/z over interval i", "fast_inverse", inverse);
-    print_doubles("log(1/r_i) rounded to a multiple of 2^-42", "fast_log_hi", log_hi);
-    print_doubles("log(1/r_i) - fast_log_hi[i], rounded to nearest", "fast_log_lo", log_lo);
+    // One row of four per interval, read whole by the vector path (a gather
+    // per column is slow on some processors); the fourth column is unused.
+    std::printf("// Row i: r_i, a multiple of 2^-8 near 1/z over interval i; log_hi(i) =\n"
+                "// log(1/r_i) rounded to a multiple of 2^-42; log_lo(i) = log(1/r_i) -\n"
+                "// log_hi(i), rounded to nearest; 0.\n"
+                "alignas(32) constexpr double fast_rows[256 * 4] = {\n");
+    for (int i = 0; i < 256; ++i)
+        std::printf("    %a, %a, %a, 0,\n", inverse[i], log_hi[i], log_lo[i]);
+    std::printf("};\n\n");
 
     // ln 2 = ln2_hi + ln2_lo, ln2_hi a multiple of 2^-42: k ln2_hi is exact
-    // for |k| < 2^11, and so is k ln2_hi + fast_log_hi[i] (a multiple of
+    // for |k| < 2^11, and so is k ln2_hi + log_hi(i) (a multiple of
     // 2^-42 below 2^10).
     double hi, lo;
     mpfr_const_log2(v, MPFR_RNDN);

@@ -40,6 +40,7 @@ double accurate_atan2(double y, double x);
         void exp_array(const double *in, double *out, int32_t n);                                  \
         void log_array(const double *in, double *out, int32_t n);                                  \
         void log10_array(const double *in, double *out, int32_t n);                                \
+        void decibel_array(const double *in, double *out, int32_t n);                              \
         void sinh_array(const double *in, double *out, int32_t n);                                 \
         void cosh_array(const double *in, double *out, int32_t n);                                 \
         void sin_array(const double *in, double *out, int32_t n);                                  \

@@ -12,6 +12,17 @@
 namespace vecmath_detail {
 namespace {
 
+// The lanes of a vector the fast path was not sure of, each by the accurate
+// form: out of line, so the loop below keeps only a mask test per vector.
+[[gnu::noinline, gnu::cold]] inline void accurate_lanes(const double *in, double *out, int count,
+                                                        const vmask &sure,
+                                                        double (*accurate)(double))
+{
+    for (int j = 0; j < count; ++j)
+        if (!sure[j])
+            out[j] = accurate(in[j]);
+}
+
 // fast(x, sure) returns f(x) in every lane and sets sure's lanes where that
 // is the correctly rounded result; accurate(x) is the scalar form. `padding`
 // fills the unused lanes of the last vector: an input the fast path is sure
@@ -42,9 +53,7 @@ inline void each_lane(const double *in, double *out, int32_t n, Fast fast,
             std::memcpy(out + i, part, sizeof(double) * static_cast<size_t>(count));
         }
         if (!all_of(sure))
-            for (int32_t j = 0; j < count; ++j)
-                if (!sure[j])
-                    out[i + j] = accurate(in[i + j]);
+            accurate_lanes(in + i, out + i, count, sure, accurate);
     }
 }
 

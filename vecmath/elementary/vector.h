@@ -12,6 +12,8 @@
 //   reciprocal_estimate(b), reciprocal(b)
 //                     1/b within 2^-14 and 2^-52: AVX-512's estimate (refined
 //                     for the second), else the division
+//   multiply_add      a * b + c, fused where has_fma, else two roundings
+//   gather_rows       three columns of a table of rows, by lane index
 //
 // Internal to the library.
 #ifndef VECMATH_ELEMENTARY_VECTOR_H
@@ -150,6 +152,69 @@ inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
 inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
 
 #endif
+
+// Columns 0, 1 and 2 of rows of four doubles (32-byte aligned): lane i of
+// column c is table[4 index[i] + c]. Each row is loaded whole and the rows
+// transposed, which costs far less than a gather per column (slow on some
+// processors).
+struct three_columns {
+    vdouble first, second, third;
+};
+
+inline three_columns gather_rows(const double *table, vint64 index)
+{
+#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+    // Pairs of rows side by side, then each column picked out of them
+    // (GCC's generic shuffles: its intrinsics for this warn in GCC 12).
+    using quarter = double __attribute__((vector_size(32)));
+    auto row = [&](int i) {
+        quarter q;
+        std::memcpy(&q, table + 4 * index[i], sizeof q);
+        return q;
+    };
+    const vdouble r01 = __builtin_shufflevector(row(0), row(1), 0, 1, 2, 3, 4, 5, 6, 7);
+    const vdouble r23 = __builtin_shufflevector(row(2), row(3), 0, 1, 2, 3, 4, 5, 6, 7);
+    const vdouble r45 = __builtin_shufflevector(row(4), row(5), 0, 1, 2, 3, 4, 5, 6, 7);
+    const vdouble r67 = __builtin_shufflevector(row(6), row(7), 0, 1, 2, 3, 4, 5, 6, 7);
+    // Columns 0 and 1 of rows 0..3 (and of 4..7), column 2 of rows 0..3 and 4..7.
+    const vdouble low = __builtin_shufflevector(r01, r23, 0, 4, 8, 12, 1, 5, 9, 13);
+    const vdouble high = __builtin_shufflevector(r45, r67, 0, 4, 8, 12, 1, 5, 9, 13);
+    const vdouble third = __builtin_shufflevector(r01, r23, 2, 6, 10, 14, 2, 6, 10, 14);
+    const vdouble third_high = __builtin_shufflevector(r45, r67, 2, 6, 10, 14, 2, 6, 10, 14);
+    return {__builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11),
+            __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15),
+            __builtin_shufflevector(third, third_high, 0, 1, 2, 3, 8, 9, 10, 11)};
+#elif defined(__AVX2__) && defined(__FMA__)
+    auto row = [&](int i) { return _mm256_load_pd(table + 4 * index[i]); };
+    const __m256d r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const __m256d low01 = _mm256_unpacklo_pd(r0, r1), low23 = _mm256_unpacklo_pd(r2, r3);
+    const __m256d high01 = _mm256_unpackhi_pd(r0, r1), high23 = _mm256_unpackhi_pd(r2, r3);
+    return {_mm256_permute2f128_pd(low01, low23, 0x20),
+            _mm256_permute2f128_pd(high01, high23, 0x20),
+            _mm256_permute2f128_pd(low01, low23, 0x31)};
+#else
+    const double *r0 = table + 4 * index[0], *r1 = table + 4 * index[1];
+    const __m128d a = _mm_load_pd(r0), b = _mm_load_pd(r1);
+    return {_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b),
+            _mm_unpacklo_pd(_mm_load_sd(r0 + 2), _mm_load_sd(r1 + 2))};
+#endif
+}
+
+// a * b + c: fused where the level has FMA (one rounding), else a product and
+// a sum (two). An error analysis that counts both roundings covers either.
+template <class T> inline T multiply_add(T a, T b, T c)
+{
+    if constexpr (has_fma)
+        return fused_multiply_add(a, b, c);
+    else
+        return a * b + c;
+}
+
+// |x|, by clearing the sign bit.
+inline vdouble magnitude(vdouble x)
+{
+    return double_of_bits(bits_of(x) & static_cast<int64_t>(0x7fffffffffffffffu));
+}
 
 } // namespace
 } // namespace vecmath_detail

@@ -199,6 +199,44 @@ TEST_P(Logarithm, ShortLengthsAndTails)
 INSTANTIATE_TEST_SUITE_P(Functions, Logarithm, ::testing::ValuesIn(functions),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The decibel kernel is 20 times the correctly rounded log10, rounded once
+// more: at every level, on the hard cases, the random inputs and the
+// specials, and at every length 0 .. 17 (nothing written past the end).
+TEST(DecibelKernel, TwentyTimesTheRoundedLog10AtEveryLevel)
+{
+    std::vector<double> inputs = hard_cases("log10");
+    const std::vector<double> random = random_inputs();
+    inputs.insert(inputs.end(), random.begin(), random.end());
+    inputs.insert(inputs.end(), {0.0, -0.0, -1.0, 1.0, 10.0, 1e22, 0x1p-1074,
+                                 std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()});
+    std::vector<double> want = reference_of(mpfr_log10, inputs);
+    for (double &y : want)
+        y = 20.0 * y;
+    const double guard = -1234.5;
+    for (kernel_level level : vecmath_detail::all_kernel_levels) {
+        if (!vecmath_detail::kernel_level_available(level))
+            continue;
+        const kernel<double, double> decibel = vecmath_detail::kernel_table_of(level).decibel;
+        const char *name = vecmath_detail::kernel_level_name(level);
+        std::vector<double> got(inputs.size());
+        decibel(inputs.data(), got.data(), static_cast<int32_t>(inputs.size()));
+        EXPECT_TRUE(same_results(inputs, want, got)) << "decibel_array at level " << name;
+        const size_t tail_start = inputs.size() - 17;
+        for (int32_t n = 0; n <= 17; ++n) {
+            std::vector<double> out(static_cast<size_t>(n) + 1, guard);
+            decibel(inputs.data() + tail_start, out.data(), n);
+            for (int32_t i = 0; i < n; ++i)
+                EXPECT_TRUE(std::isnan(want[tail_start + static_cast<size_t>(i)])
+                                ? std::isnan(out[static_cast<size_t>(i)])
+                                : bits_of(out[static_cast<size_t>(i)]) ==
+                                      bits_of(want[tail_start + static_cast<size_t>(i)]))
+                    << "decibel_array at level " << name << ", n = " << n << ", element " << i;
+            EXPECT_EQ(bits_of(out[static_cast<size_t>(n)]), bits_of(guard)) << name << " n " << n;
+        }
+    }
+}
+
 // The special values, bit for bit through every level and the accurate form.
 struct special_case {
     const char *what;
