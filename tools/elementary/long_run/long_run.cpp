@@ -5,6 +5,7 @@
 // lanes the fast path sent to the accurate form, counted by wrapping the
 // accurate forms at link time (CMakeLists.txt). Prints one markdown table.
 //   long_run [count-per-function] [threads]
+// atan2 takes pairs (run_atan2_part).
 #include "elementary/elementary.h"
 #include "kernels.h"
 
@@ -37,7 +38,16 @@ COUNTED(12accurate_logEd)
 COUNTED(14accurate_log10Ed)
 COUNTED(13accurate_sinhEd)
 COUNTED(13accurate_coshEd)
+COUNTED(12accurate_sinEd)
+COUNTED(12accurate_cosEd)
 #undef COUNTED
+
+extern "C" double __real__ZN14vecmath_detail14accurate_atan2Edd(double, double);
+extern "C" double __wrap__ZN14vecmath_detail14accurate_atan2Edd(double y, double x)
+{
+    ++accurate_calls;
+    return __real__ZN14vecmath_detail14accurate_atan2Edd(y, x);
+}
 
 namespace {
 
@@ -57,6 +67,8 @@ const function_run functions[] = {
     {"log10", mpfr_log10, &vecmath_detail::kernel_table::log10, -1074, 1023, 0.0, 1e6, 0.5, 2.0},
     {"sinh", mpfr_sinh, &vecmath_detail::kernel_table::sinh, -1074, 9, -710.5, 710.5, -1.0, 1.0},
     {"cosh", mpfr_cosh, &vecmath_detail::kernel_table::cosh, -1074, 9, -710.5, 710.5, -1.0, 1.0},
+    {"sin", mpfr_sin, &vecmath_detail::kernel_table::sin, -1074, 1023, -1e6, 1e6, -4.0, 4.0},
+    {"cos", mpfr_cos, &vecmath_detail::kernel_table::cos, -1074, 1023, -1e6, 1e6, -4.0, 4.0},
 };
 
 double correctly_rounded(mpfr_function f, mpfr_t in, mpfr_t out, double x)
@@ -122,6 +134,61 @@ void run_part(const function_run &f, uint64_t seed, long long count, tally &t)
     mpfr_free_cache();
 }
 
+// atan2 on pairs: a third with both parts over every binade and sign, a
+// third uniform in (-1, 1)^2, a third with ratios within 2^+-12.
+void run_atan2_part(uint64_t seed, long long count, tally &t)
+{
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t y_in, x_in, out;
+    mpfr_inits2(53, y_in, x_in, out, static_cast<mpfr_ptr>(nullptr));
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-1074, 1023), near_exponent(-12, 12);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const auto &table = vecmath_detail::kernels();
+    constexpr long long chunk = 1 << 14;
+    std::vector<double> y(chunk), x(chunk), r(chunk);
+    long long mismatches = 0;
+    accurate_calls = 0;
+    for (long long done = 0; done < count; done += chunk) {
+        const long long n = count - done < chunk ? count - done : chunk;
+        for (long long i = 0; i < n; ++i) {
+            const size_t j = static_cast<size_t>(i);
+            const long long k = (done + i) % 3;
+            if (k == 0) {
+                y[j] = std::ldexp(significand(random), exponent(random));
+                x[j] = std::ldexp(significand(random), exponent(random));
+            } else if (k == 1) {
+                y[j] = unit(random);
+                x[j] = unit(random);
+            } else {
+                x[j] = significand(random);
+                y[j] = std::ldexp(significand(random), near_exponent(random));
+            }
+            if (random() & 1)
+                y[j] = -y[j];
+            if (random() & 1)
+                x[j] = -x[j];
+        }
+        table.atan2(y.data(), x.data(), r.data(), static_cast<int32_t>(n));
+        for (long long i = 0; i < n; ++i) {
+            const size_t j = static_cast<size_t>(i);
+            mpfr_set_d(y_in, y[j], MPFR_RNDN);
+            mpfr_set_d(x_in, x[j], MPFR_RNDN);
+            int inexact = mpfr_atan2(out, y_in, x_in, MPFR_RNDN);
+            inexact = mpfr_check_range(out, inexact, MPFR_RNDN);
+            mpfr_subnormalize(out, inexact, MPFR_RNDN);
+            if (!same(r[j], mpfr_get_d(out, MPFR_RNDN)) && ++mismatches <= 3)
+                std::fprintf(stderr, "atan2(%a, %a): got %a\n", y[j], x[j], r[j]);
+        }
+    }
+    t.mismatches += mismatches;
+    t.accurate += accurate_calls;
+    mpfr_clears(y_in, x_in, out, static_cast<mpfr_ptr>(nullptr));
+    mpfr_free_cache();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,5 +213,15 @@ int main(int argc, char **argv)
                     static_cast<double>(t.accurate.load()) / static_cast<double>(count));
         std::fflush(stdout);
     }
+    tally t;
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < threads; ++w) {
+        const long long part = count / threads + (w < count % threads ? 1 : 0);
+        workers.emplace_back(run_atan2_part, 0xa7a20000u + w, part, std::ref(t));
+    }
+    for (std::thread &w : workers)
+        w.join();
+    std::printf("| atan2 | %lld | %lld | %.3g |\n", count, t.mismatches.load(),
+                static_cast<double>(t.accurate.load()) / static_cast<double>(count));
     return 0;
 }
