@@ -4,6 +4,7 @@ one pinned core, and prints one markdown table of medians (ns per element)
 with the ratios ours / numpy, ours / floor and ours / libm.
 
     /usr/bin/python3 bench/vecmath/run.py [--rounds 5] [--cpu 3]
+    /usr/bin/python3 bench/vecmath/run.py --exponential   # exp, sinh, cosh per level
 
 Needs Debian's
 python3-numpy and libbenchmark-dev; takes a few minutes per round.
@@ -36,9 +37,9 @@ def build():
     return os.path.join(build_dir, "vecmath_bench")
 
 
-def run_ours(program, cpu, min_time):
+def run_ours(program, cpu, min_time, extra=()):
     out = subprocess.run(["taskset", "-c", str(cpu), program, "--benchmark_format=json",
-                          f"--benchmark_min_time={min_time}"],
+                          f"--benchmark_min_time={min_time}", *extra],
                          check=True, capture_output=True, text=True).stdout
     times = {}
     for b in json.loads(out)["benchmarks"]:
@@ -47,12 +48,12 @@ def run_ours(program, cpu, min_time):
     return times
 
 
-def run_numpy(cpu, min_time):
+def run_numpy(cpu, min_time, extra=()):
     env = dict(os.environ)
     env.pop("OPENBLAS_CORETYPE", None)
     env.pop("OPENBLAS_L2_SIZE", None)
     out = subprocess.run(["taskset", "-c", str(cpu), "/usr/bin/python3",
-                          os.path.join(HERE, "numpy_bench.py"), str(min_time)],
+                          os.path.join(HERE, "numpy_bench.py"), str(min_time), *extra],
                          check=True, capture_output=True, text=True, env=env).stdout
     return {r["name"]: r["ns_per_element"] for r in map(json.loads, out.splitlines())}
 
@@ -98,12 +99,40 @@ def table(m):
     return "\n".join(lines)
 
 
+# --- exp, sinh and cosh at each level (--exponential) -------------------------
+
+EXPONENTIAL_LEVELS = ("baseline", "avx2", "avx512")
+# What each row times: vec_exp on reals, or the kernel alone.
+EXPONENTIAL_ROWS = (("vec_exp", "exp"), ("exp", "exp"), ("sinh", "sinh"), ("cosh", "cosh"))
+EXPONENTIAL_FILTER = "^(level/|libm/(exp|sinh|cosh)/real/|op/exp/real/)"
+
+
+def exponential_table(m):
+    lines = ["| function | level | N | ours | numpy | glibc loop | numpy÷ours | glibc÷ours |",
+             "|---|---|---:|---:|---:|---:|---:|---:|"]
+    for row, function in EXPONENTIAL_ROWS:
+        for level in EXPONENTIAL_LEVELS:
+            for n in SIZES:
+                ours = m.get(f"level/{level}/{row}/real/{n}")
+                if ours is None:
+                    continue
+                numpy = m.get(f"numpy/{function}/real/{n}")
+                libm = m.get(f"libm/{function}/real/{n}")
+                lines.append(f"| {row} | {level} | {n} | {fmt(ours)} | {fmt(numpy)} | {fmt(libm)} | "
+                             f"{ratio(numpy, ours)} | {ratio(libm, ours)} |")
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=3, help="the core to pin to")
     parser.add_argument("--min-time", type=float, default=0.05, help="seconds per case and round")
+    parser.add_argument("--exponential", action="store_true",
+                        help="exp, sinh and cosh alone, per level, beside numpy and glibc")
     args = parser.parse_args()
+    if args.exponential:
+        return main_exponential(args)
 
     program = build()
     samples = defaultdict(list)
@@ -117,6 +146,22 @@ def main():
           f"; floor = the faster of the"
           f" calloc and mem_alloc blocks\n")
     print(table(medians))
+
+
+def main_exponential(args):
+    program = build()
+    samples = defaultdict(list)
+    for r in range(args.rounds):
+        print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
+        for source in (run_ours(program, args.cpu, args.min_time,
+                                [f"--benchmark_filter={EXPONENTIAL_FILTER}"]),
+                       run_numpy(args.cpu, args.min_time, ["exponential"])):
+            for name, t in source.items():
+                samples[name].append(t)
+    medians = {name: statistics.median(ts) for name, ts in samples.items()}
+    print(f"ns per element, median of {args.rounds} interleaved rounds, pinned to core {args.cpu};"
+          f" real inputs in (-10, 10), a fresh result block per call\n")
+    print(exponential_table(medians))
 
 
 if __name__ == "__main__":
