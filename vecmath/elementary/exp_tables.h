@@ -281,6 +281,66 @@ alignas(64) constexpr double power_lo[128] = {
     0x1.2eb74966579e7p-57,
 };
 
+// The same values as two small tables, for the levels that look them up in
+// registers: 2^(j/128) = 2^(a/8) 2^(b/128) with j = 16 a + b, so
+// coarse_*[a] = power_*[16 a] and fine_*[b] = power_*[b].
+alignas(64) constexpr double coarse_hi[8] = {
+    0x1p0,
+    0x1.172b83c7d517bp0,
+    0x1.306fe0a31b715p0,
+    0x1.4bfdad5362a27p0,
+    0x1.6a09e667f3bcdp0,
+    0x1.8ace5422aa0dbp0,
+    0x1.ae89f995ad3adp0,
+    0x1.d5818dcfba487p0,
+};
+alignas(64) constexpr double coarse_lo[8] = {
+    0,
+    -0x1.19041b9d78a76p-55,
+    0x1.6f46ad23182e4p-55,
+    0x1.d4397afec42e2p-56,
+    -0x1.bdd3413b26456p-54,
+    0x1.6e9f156864b27p-54,
+    0x1.7a1cd345dcc81p-54,
+    0x1.2ed02d75b3707p-55,
+};
+alignas(64) constexpr double fine_hi[16] = {
+    0x1p0,
+    0x1.0163da9fb3335p0,
+    0x1.02c9a3e778061p0,
+    0x1.04315e86e7f85p0,
+    0x1.059b0d3158574p0,
+    0x1.0706b29ddf6dep0,
+    0x1.0874518759bc8p0,
+    0x1.09e3ecac6f383p0,
+    0x1.0b5586cf9890fp0,
+    0x1.0cc922b7247f7p0,
+    0x1.0e3ec32d3d1a2p0,
+    0x1.0fb66affed31bp0,
+    0x1.11301d0125b51p0,
+    0x1.12abdc06c31ccp0,
+    0x1.1429aaea92dep0,
+    0x1.15a98c8a58e51p0,
+};
+alignas(64) constexpr double fine_lo[16] = {
+    0,
+    0x1.b61299ab8cdb7p-54,
+    -0x1.19083535b085dp-56,
+    -0x1.0a31c1977c96ep-54,
+    0x1.d73e2a475b465p-55,
+    -0x1.c91dfe2b13c27p-55,
+    0x1.186be4bb284ffp-57,
+    0x1.1487818316136p-54,
+    0x1.8a62e4adc610bp-54,
+    0x1.01edc16e24f71p-54,
+    0x1.03a1727c57b53p-59,
+    -0x1.b9bedc44ebd7bp-57,
+    -0x1.6c51039449b3ap-54,
+    -0x1.1b514b36ca5c7p-58,
+    -0x1.32fbf9af1369ep-54,
+    0x1.2406ab9eeab0ap-55,
+};
+
 // e^r = 1 + r + r^2 (1/2 + r/3! + r^2/4! + r^3/5! + r^4/6!): the Taylor
 // coefficients 1/n!, rounded to nearest.
 constexpr double exp_c3 = 0x1.5555555555555p-3;

@@ -6,8 +6,9 @@
 //
 // exp: x = n ln2/128 + r, |r| <= 0.00271, with r as a double-double; then
 //   e^x = 2^(n >> 7) * 2^((n & 127)/128) * e^r, the power of two from a table
-//   of double-doubles (exp_tables.h), e^r - 1 - r = r^2 (1/2 + r/6 + ... +
-//   r^4/720). Relative error below 2^-68.1 before the final scaling by a
+//   of double-doubles (exp_tables.h; where lookups in registers are cheaper
+//   than gathers, as the product of two small ones), e^r - 1 - r = r^2 (1/2 +
+//   r/6 + ... + r^4/720). Relative error below 2^-68.1 before the final scaling by a
 //   power of two, exact for normal results; subnormal results are rounded
 //   on their own grid before the scaling. The fast path takes x <= 709.7;
 //   past the overflow and underflow thresholds the result is inf or 0.
@@ -54,6 +55,25 @@ struct exp_parts {
     vint64 k;
 };
 
+// 2^(j/128) = hi + lo for 0 <= j < 128, hi in [1, 2), |lo| <= 2^-53, within
+// 2^-102 relative: from one 128-entry table by gathers, or where lookups in
+// registers are cheaper as 2^(a/8) 2^(b/128), j = 16 a + b, a product of
+// double-doubles normalised by fast_two_sum.
+inline vdouble_double power_of_step(vint64 j)
+{
+    using namespace exp_tables;
+    if constexpr (has_register_lookup) {
+        const vint64 a = j >> 4, b = j & 15;
+        const vdouble ah = lookup(coarse_hi, a), al = lookup(coarse_lo, a);
+        const vdouble bh = lookup(fine_hi, b), bl = lookup(fine_lo, b);
+        const vdouble_double p = two_prod(ah, bh);
+        const vdouble lo = multiply_add(ah, bl, multiply_add(al, bh, p.lo));
+        return fast_two_sum(p.hi, lo);
+    } else {
+        return {gather(power_hi, j), gather(power_lo, j)};
+    }
+}
+
 inline exp_parts exp_of(vdouble x)
 {
     using namespace exp_tables;
@@ -82,14 +102,15 @@ inline exp_parts exp_of(vdouble x)
         multiply_add(rh, multiply_add(rh, multiply_add(rh, multiply_add(rh, c6, c5), c4), c3), c2);
     const vdouble small = multiply_add(rh * rh, q, multiply_add(rh, rl, rl));
 
-    // 2^(j/128) e^r = th + th rh + [the low parts + tl rh + th small]: the
-    // first two exactly as head + main, the rest summed smallest first.
-    const vint64 j = n_bits & 127;
-    const vdouble th = gather(power_hi, j);
-    const vdouble tl = gather(power_lo, j);
+    // 2^(j/128) e^r = th + th rh + [the low parts + tl (1 + rh + small) +
+    // th small]: the first two exactly as head + main, the rest summed
+    // smallest first.
+    const vdouble_double power = power_of_step(n_bits & 127);
+    const vdouble th = power.hi, tl = power.lo;
     const vdouble_double main = two_prod(th, rh);
     const vdouble_double head = fast_two_sum(th, main.hi);
-    const vdouble low = multiply_add(th, small, (head.lo + main.lo) + multiply_add(tl, rh, tl));
+    const vdouble low =
+        multiply_add(th, small, (head.lo + main.lo) + multiply_add(tl, rh + small, tl));
     return {fast_two_sum(head.hi, low), n_bits >> 7};
 }
 

@@ -7,6 +7,8 @@
 //
 //   vdouble, vint64   `lanes` doubles, `lanes` 64-bit integers
 //   vmask             result of a comparison of vdoubles: all ones or zero
+//   has_register_lookup whether lookup(table, index) on a table of 8 or 16
+//                     doubles is cheaper than gather (no memory access)
 //   has_fma           whether fused_multiply_add (a * b + c, one rounding) is
 //                     defined: only where it is one instruction
 //
@@ -103,6 +105,22 @@ inline vdouble gather(const double *table, vint64 index)
     return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, (__m512i)index, table, 8);
 }
 
+// table[index[i]] for a table of 8 or 16 doubles: a permutation of the
+// registers holding the table, far cheaper than a gather.
+constexpr bool has_register_lookup = true;
+
+inline vdouble lookup(const double (&table)[8], vint64 index)
+{
+    // The zero-masked form, as for the gather (GCC 12).
+    return _mm512_maskz_permutexvar_pd(0xff, (__m512i)index, _mm512_loadu_pd(table));
+}
+
+inline vdouble lookup(const double (&table)[16], vint64 index)
+{
+    return _mm512_permutex2var_pd(_mm512_loadu_pd(table), (__m512i)index,
+                                  _mm512_loadu_pd(table + 8));
+}
+
 #elif defined(__AVX2__) && defined(__FMA__)
 
 inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
@@ -114,8 +132,21 @@ inline double fused_multiply_add(double a, double b, double c) { return __builti
 
 inline vdouble gather(const double *table, vint64 index)
 {
-    return _mm256_i64gather_pd(table, (__m256i)index, 8);
+    // Written out so that the index is never in ymm4: qemu-x86_64 (7.2), which
+    // the tests run under, reads index register 4 of the VSIB form as "no
+    // index" (as in the ordinary SIB byte) and loads table[0] in every lane.
+    // The table is constant, so the asm is a function of its operands.
+    register __m256i index_register asm("ymm5") = (__m256i)index;
+    __m256d mask = (__m256d)_mm256_set1_epi64x(-1);
+    __m256d result = _mm256_setzero_pd();
+    asm("vgatherqpd %1, (%3, %2, 8), %0"
+        : "+x"(result), "+x"(mask)
+        : "x"(index_register), "r"(table));
+    return result;
 }
+
+// A gather of 4 stays cheaper than the permutations that would replace it.
+constexpr bool has_register_lookup = false;
 
 #else // SSE2: no fused multiply-add; code that would use it tests has_fma.
 
@@ -124,7 +155,18 @@ inline vdouble gather(const double *table, vint64 index)
     return vdouble{table[index[0]], table[index[1]]};
 }
 
+// Two loads are as cheap as any register form.
+constexpr bool has_register_lookup = false;
+
 #endif
+
+// Without register lookups, lookup is the gather (so that code choosing
+// between the two forms by has_register_lookup compiles at every level).
+template <int size>
+requires(!has_register_lookup) inline vdouble lookup(const double (&table)[size], vint64 index)
+{
+    return gather(table, index);
+}
 
 } // namespace
 } // namespace vecmath_detail
