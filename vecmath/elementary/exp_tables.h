@@ -12,11 +12,12 @@ namespace exp_tables {
 
 // x = n ln2/128 + r: 128/ln2 rounded to nearest, and ln2/128 as
 // step_1 + step_2 + step_3: step_1 truncated to 32 bits (so n * step_1 is
-// exact for |n| < 2^21, and step_1 <= ln2/128), the others rounded to nearest.
+// exact for |n| < 2^21, and step_1 <= ln2/128), step_2 rounded to nearest
+// at 35 bits (n * step_2 exact for |n| < 2^18), step_3 to nearest.
 constexpr double inverse_step = 0x1.71547652b82fep7;
 constexpr double step_1 = 0x1.62e42feep-8;
-constexpr double step_2 = 0x1.a39ef35793c76p-40;
-constexpr double step_3 = 0x1.cc01f97b57a08p-94;
+constexpr double step_2 = 0x1.a39ef3578p-40;
+constexpr double step_3 = 0x1.3c7673007e5edp-76;
 
 // 2^(j/128) = power_hi[j] + power_lo[j]: hi rounded to nearest, lo the rest
 // rounded to nearest.

@@ -74,7 +74,14 @@ inline vdouble_double power_of_step(vint64 j)
     }
 }
 
-inline exp_parts exp_of(vdouble x)
+// x = n ln2/128 + rh + rl (within 2^-108), |rh| <= 0.00271, |rl| <= 2^-56.9;
+// n_bits is n as an integer (|n| < 2^18 for |x| <= 746).
+struct reduced_argument {
+    vdouble rh, rl;
+    vint64 n_bits;
+};
+
+inline reduced_argument reduce(vdouble x)
 {
     using namespace exp_tables;
     // n = x 128/ln2 rounded to an integer: adding 1.5 2^52 leaves no fraction bits.
@@ -86,25 +93,19 @@ inline exp_parts exp_of(vdouble x)
     const vint64 n_bits =
         (vint64)((vuint64)bits_of(shifted) - (vuint64)bits_of(broadcast(shifter)));
 
-    // r = x - n ln2/128 = rh + rl (within 2^-113): n * step_1 is exact and so
-    // is its difference from x (Sterbenz); two_prod and two_sum are exact.
+    // n * step_1 is exact and so is its difference from x (Sterbenz); n *
+    // step_2 is exact (step_2 has 35 bits, |n| < 2^18), and two_sum is.
     const vdouble t = x - n * step_1;
-    const vdouble_double n_step_2 = two_prod(n, broadcast(step_2));
-    const vdouble_double r = two_sum(t, -n_step_2.hi);
-    const vdouble rh = r.hi;
-    const vdouble rl = (r.lo - n_step_2.lo) - n * step_3;
+    const vdouble_double r = two_sum(t, -(n * step_2));
+    return {r.hi, r.lo - n * step_3, n_bits};
+}
 
-    // e^r - 1 - rh = rh^2 q(rh) + rl (1 + rh), to 2^-69.4: the part below
-    // 2^-18 that one rounding per step keeps accurate enough.
-    const vdouble c6 = broadcast(exp_c6), c5 = broadcast(exp_c5), c4 = broadcast(exp_c4),
-                  c3 = broadcast(exp_c3), c2 = broadcast(0.5);
-    const vdouble q =
-        multiply_add(rh, multiply_add(rh, multiply_add(rh, multiply_add(rh, c6, c5), c4), c3), c2);
-    const vdouble small = multiply_add(rh * rh, q, multiply_add(rh, rl, rl));
-
-    // 2^(j/128) e^r = th + th rh + [the low parts + tl (1 + rh + small) +
-    // th small]: the first two exactly as head + main, the rest summed
-    // smallest first.
+// 2^(n/128) (1 + rh + small) as 2^k (hi + lo), for small = e^r - 1 - rh to
+// within 2^-69.4 (|small| < 2^-18): 2^(j/128) e^r = th + th rh + [the low
+// parts + tl (1 + rh + small) + th small], the first two exactly as head +
+// main, the rest summed smallest first.
+inline exp_parts reconstruct(vint64 n_bits, vdouble rh, vdouble small)
+{
     const vdouble_double power = power_of_step(n_bits & 127);
     const vdouble th = power.hi, tl = power.lo;
     const vdouble_double main = two_prod(th, rh);
@@ -112,6 +113,45 @@ inline exp_parts exp_of(vdouble x)
     const vdouble low =
         multiply_add(th, small, (head.lo + main.lo) + multiply_add(tl, rh + small, tl));
     return {fast_two_sum(head.hi, low), n_bits >> 7};
+}
+
+inline exp_parts exp_of(vdouble x)
+{
+    using namespace exp_tables;
+    const reduced_argument r = reduce(x);
+    const vdouble rh = r.rh, rl = r.rl;
+    // e^r - 1 - rh = rh^2 q(rh) + rl (1 + rh), to 2^-69.4: the part below
+    // 2^-18 that one rounding per step keeps accurate enough.
+    const vdouble c6 = broadcast(exp_c6), c5 = broadcast(exp_c5), c4 = broadcast(exp_c4),
+                  c3 = broadcast(exp_c3), c2 = broadcast(0.5);
+    const vdouble q =
+        multiply_add(rh, multiply_add(rh, multiply_add(rh, multiply_add(rh, c6, c5), c4), c3), c2);
+    const vdouble small = multiply_add(rh * rh, q, multiply_add(rh, rl, rl));
+    return reconstruct(r.n_bits, rh, small);
+}
+
+// e^a and e^-a from one reduction, a = n ln2/128 + r: e^-a = 2^(-n/128) e^-r,
+// and e^(+-r) - 1 -+ rh = E +- O + rl (1 +- rh) with the even part
+// E = rh^2 (1/2 + rh^2/24 + rh^4/720) and the odd O = rh^3 (1/6 + rh^2/120)
+// of the same polynomial as exp_of's, each to 2^-69.4.
+struct exp_pair {
+    exp_parts up, down;
+};
+
+inline exp_pair exp_pair_of(vdouble a)
+{
+    using namespace exp_tables;
+    const reduced_argument r = reduce(a);
+    const vdouble rh = r.rh, rl = r.rl;
+    const vdouble s = rh * rh;
+    const vdouble even =
+        multiply_add(s, multiply_add(s, broadcast(exp_c6), broadcast(exp_c4)), broadcast(0.5));
+    const vdouble odd = rh * multiply_add(s, broadcast(exp_c5), broadcast(exp_c3));
+    const vdouble small_up = multiply_add(s, even, multiply_add(s, odd, multiply_add(rh, rl, rl)));
+    const vdouble small_down =
+        multiply_add(s, even, -multiply_add(s, odd, multiply_add(-rh, rl, rl)));
+    const vint64 minus_n = (vint64)(-(vuint64)r.n_bits); // unsigned: n may be garbage
+    return {reconstruct(r.n_bits, rh, small_up), reconstruct(minus_n, -rh, small_down)};
 }
 
 // 2^k for -1022 <= k <= 1023.
@@ -176,8 +216,8 @@ struct half_exponentials {
 
 inline half_exponentials halves_of(vdouble a)
 {
-    const exp_parts up = exp_of(a);
-    const exp_parts down = exp_of(-a);
+    const exp_pair pair = exp_pair_of(a);
+    const exp_parts &up = pair.up, &down = pair.down;
     const vdouble up_scale = power_of_two(up.k - 1);
     const vdouble down_scale = select(a <= 38.0, power_of_two(down.k - 1), vdouble{});
     return {up.value.hi * up_scale, up.value.lo * up_scale, down.value.hi * down_scale,
