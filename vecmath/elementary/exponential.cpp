@@ -55,10 +55,11 @@ struct exp_parts {
     vint64 k;
 };
 
-// 2^(j/128) = hi + lo for 0 <= j < 128, hi in [1, 2), |lo| <= 2^-53, within
-// 2^-102 relative: from one 128-entry table by gathers, or where lookups in
-// registers are cheaper as 2^(a/8) 2^(b/128), j = 16 a + b, a product of
-// double-doubles normalised by fast_two_sum.
+// 2^(j/128) = hi + lo for 0 <= j < 128, hi in [1, 2), within 2^-80 relative:
+// from a 128-entry table by gathers, or where lookups in registers are
+// cheaper as 2^(a/8) 2^(b/128), j = 16 a + b, a product of double-doubles
+// normalised by fast_two_sum. Without FMA, hi has 27 bits (|lo| <= 2^-27);
+// elsewhere |lo| <= 2^-53.
 inline vdouble_double power_of_step(vint64 j)
 {
     using namespace exp_tables;
@@ -69,8 +70,24 @@ inline vdouble_double power_of_step(vint64 j)
         const vdouble_double p = two_prod(ah, bh);
         const vdouble lo = multiply_add(ah, bl, multiply_add(al, bh, p.lo));
         return fast_two_sum(p.hi, lo);
-    } else {
+    } else if constexpr (has_fma) {
         return {gather(power_hi, j), gather(power_lo, j)};
+    } else {
+        return {gather(short_hi, j), gather(short_lo, j)};
+    }
+}
+
+// th rh as two parts whose sum is within 2^-87 th of it, the first part
+// exact and the larger: two_prod where it is two operations; without FMA,
+// where th has 27 bits (short_hi), th times the 26-bit upper half of rh is
+// exact and the product with the lower half is rounded.
+inline vdouble_double times_power(vdouble th, vdouble rh)
+{
+    if constexpr (has_fma) {
+        return two_prod(th, rh);
+    } else {
+        const vdouble_double halves = veltkamp_split(rh);
+        return {th * halves.hi, th * halves.lo};
     }
 }
 
@@ -108,7 +125,7 @@ inline exp_parts reconstruct(vint64 n_bits, vdouble rh, vdouble small)
 {
     const vdouble_double power = power_of_step(n_bits & 127);
     const vdouble th = power.hi, tl = power.lo;
-    const vdouble_double main = two_prod(th, rh);
+    const vdouble_double main = times_power(th, rh);
     const vdouble_double head = fast_two_sum(th, main.hi);
     const vdouble low =
         multiply_add(th, small, (head.lo + main.lo) + multiply_add(tl, rh + small, tl));
