@@ -70,16 +70,16 @@ inline vdouble_double power_of_step(vint64 j)
         const vdouble_double p = two_prod(ah, bh);
         const vdouble lo = multiply_add(ah, bl, multiply_add(al, bh, p.lo));
         return fast_two_sum(p.hi, lo);
-    } else if constexpr (has_fma) {
-        return {gather(power_hi, j), gather(power_lo, j)};
     } else {
-        return {gather(short_hi, j), gather(short_lo, j)};
+        vdouble_double pair;
+        gather_pairs(has_fma ? power_pairs : short_pairs, j, pair.hi, pair.lo);
+        return pair;
     }
 }
 
 // th rh as two parts whose sum is within 2^-87 th of it, the first part
 // exact and the larger: two_prod where it is two operations; without FMA,
-// where th has 27 bits (short_hi), th times the 26-bit upper half of rh is
+// where th has 27 bits (short_pairs), th times the 26-bit upper half of rh is
 // exact and the product with the lower half is rounded.
 inline vdouble_double times_power(vdouble th, vdouble rh)
 {

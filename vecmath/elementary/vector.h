@@ -7,6 +7,7 @@
 //
 //   vdouble, vint64   `lanes` doubles, `lanes` 64-bit integers
 //   vmask             result of a comparison of vdoubles: all ones or zero
+//   gather_pairs      table[2 index], table[2 index + 1]: pairs side by side
 //   has_register_lookup whether lookup(table, index) on a table of 8 or 16
 //                     doubles is cheaper than gather (no memory access)
 //   has_fma           whether fused_multiply_add (a * b + c, one rounding) is
@@ -105,6 +106,14 @@ inline vdouble gather(const double *table, vint64 index)
     return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, (__m512i)index, table, 8);
 }
 
+// table[2 index[i]] and table[2 index[i] + 1] in each lane (pairs stored
+// side by side).
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    first = gather(table, index + index);
+    second = gather(table + 1, index + index);
+}
+
 // table[index[i]] for a table of 8 or 16 doubles: a permutation of the
 // registers holding the table, far cheaper than a gather.
 constexpr bool has_register_lookup = true;
@@ -145,6 +154,18 @@ inline vdouble gather(const double *table, vint64 index)
     return result;
 }
 
+// table[2 index[i]] and table[2 index[i] + 1] in each lane (pairs stored
+// side by side): one 16-byte load per lane, cheaper than two gathers.
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    const __m128d p0 = _mm_loadu_pd(table + 2 * index[0]), p1 = _mm_loadu_pd(table + 2 * index[1]);
+    const __m128d p2 = _mm_loadu_pd(table + 2 * index[2]), p3 = _mm_loadu_pd(table + 2 * index[3]);
+    const __m256d lanes_0_2 = _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p2, 1);
+    const __m256d lanes_1_3 = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);
+    first = _mm256_unpacklo_pd(lanes_0_2, lanes_1_3);
+    second = _mm256_unpackhi_pd(lanes_0_2, lanes_1_3);
+}
+
 // A gather of 4 stays cheaper than the permutations that would replace it.
 constexpr bool has_register_lookup = false;
 
@@ -153,6 +174,13 @@ constexpr bool has_register_lookup = false;
 inline vdouble gather(const double *table, vint64 index)
 {
     return vdouble{table[index[0]], table[index[1]]};
+}
+
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    const __m128d p0 = _mm_loadu_pd(table + 2 * index[0]), p1 = _mm_loadu_pd(table + 2 * index[1]);
+    first = _mm_unpacklo_pd(p0, p1);
+    second = _mm_unpackhi_pd(p0, p1);
 }
 
 // Two loads are as cheap as any register form.
