@@ -12,7 +12,8 @@
 //   power of two, exact for normal results; subnormal results are rounded
 //   on their own grid before the scaling. The fast path takes x <= 709.7;
 //   past the overflow and underflow thresholds the result is inf or 0.
-// cosh: (e^|x| + e^-|x|) / 2 from two such evaluations; sinh: the same with
+// cosh: (e^|x| + e^-|x|) / 2, both from one reduction and the even and odd
+//   parts of one polynomial (exp_pair_of); sinh: the same with
 //   a difference for |x| >= 1/8, below it x + x^3 (1/6 + x^2/120 + ... +
 //   x^10/13!) in double-double arithmetic. Absolute error below
 //   2^-68 (e^|x| + e^-|x|) / 2, and below 2^-69.8 |x| for the series.
@@ -77,17 +78,20 @@ inline vdouble_double power_of_step(vint64 j)
     }
 }
 
-// th rh as two parts whose sum is within 2^-87 th of it, the first part
-// exact and the larger: two_prod where it is two operations; without FMA,
-// where th has 27 bits (short_pairs), th times the 26-bit upper half of rh is
-// exact and the product with the lower half is rounded.
-inline vdouble_double times_power(vdouble th, vdouble rh)
+// th + th rh as hi + lo, within 2^-86 th, |lo| <= 2^-52 |hi|. With FMA:
+// hi = th + th rh rounded once, th - hi exact (Sterbenz), and lo the
+// remainder rounded once. Without, where th has 27 bits (short_pairs): th
+// times the 26-bit upper half of rh is exact, th + that is split exactly by
+// fast_two_sum, and the product with the lower half is rounded.
+inline vdouble_double th_times_one_plus(vdouble th, vdouble rh)
 {
     if constexpr (has_fma) {
-        return two_prod(th, rh);
+        const vdouble hi = multiply_add(th, rh, th);
+        return {hi, multiply_add(th, rh, th - hi)};
     } else {
         const vdouble_double halves = veltkamp_split(rh);
-        return {th * halves.hi, th * halves.lo};
+        const vdouble_double head = fast_two_sum(th, th * halves.hi);
+        return {head.hi, head.lo + th * halves.lo};
     }
 }
 
@@ -118,17 +122,15 @@ inline reduced_argument reduce(vdouble x)
 }
 
 // 2^(n/128) (1 + rh + small) as 2^k (hi + lo), for small = e^r - 1 - rh to
-// within 2^-69.4 (|small| < 2^-18): 2^(j/128) e^r = th + th rh + [the low
-// parts + tl (1 + rh + small) + th small], the first two exactly as head +
-// main, the rest summed smallest first.
+// within 2^-69.4 (|small| < 2^-18): 2^(j/128) e^r = th + th rh + [head.lo +
+// tl (1 + rh + small) + th small], the first two as head, the rest summed
+// smallest first.
 inline exp_parts reconstruct(vint64 n_bits, vdouble rh, vdouble small)
 {
     const vdouble_double power = power_of_step(n_bits & 127);
     const vdouble th = power.hi, tl = power.lo;
-    const vdouble_double main = times_power(th, rh);
-    const vdouble_double head = fast_two_sum(th, main.hi);
-    const vdouble low =
-        multiply_add(th, small, (head.lo + main.lo) + multiply_add(tl, rh + small, tl));
+    const vdouble_double head = th_times_one_plus(th, rh);
+    const vdouble low = multiply_add(th, small, head.lo + multiply_add(tl, rh + small, tl));
     return {fast_two_sum(head.hi, low), n_bits >> 7};
 }
 
