@@ -198,10 +198,15 @@ vdouble fast_exp(vdouble x, vmask &sure)
     const vdouble hi = e.value.hi, lo = e.value.lo;
     vmask tested;
     vdouble result = round_if_sure(hi, lo, hi * 0x1p-68, tested) * power_of_two(e.k);
-    const vmask normal_results = (x >= -708.0) & (x <= 709.7); // NaN fails both
-    sure = tested & normal_results;
-    if (all_of(normal_results))
+    // The common case first, tested without combining masks (which GCC does
+    // lane by lane in scalar code at the baseline level). NaN fails both.
+    const vmask above_subnormal = x >= -708.0, below_overflow = x <= 709.7;
+    if (all_of(above_subnormal) && all_of(below_overflow)) {
+        sure = tested;
         return result;
+    }
+    const vmask normal_results = above_subnormal & below_overflow;
+    sure = tested & normal_results;
 
     // A result below 2^-1022 is rounded on the subnormal grid, 2^-1074: in
     // units of 2^k that is the grid of doubles near c = 2^(-1022-k) (c > hi),
