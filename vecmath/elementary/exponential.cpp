@@ -255,8 +255,11 @@ vdouble fast_cosh(vdouble x, vmask &sure)
     const vdouble_double head = two_sum(h.up_hi, h.down_hi);
     const vdouble_double sum = fast_two_sum(head.hi, head.lo + (h.up_lo + h.down_lo));
     const vdouble rounded = round_if_sure(sum.hi, sum.lo, (h.up_hi + h.down_hi) * 0x1p-68, sure);
+    const vmask in_range = a <= 709.7;
+    if (all_of(in_range)) // the common case, with no mask logic
+        return rounded;
     const vmask overflow = a >= hyperbolic_overflows;
-    sure = (sure & (a <= 709.7)) | overflow;
+    sure = (sure & in_range) | overflow;
     return select(overflow, broadcast(HUGE_VAL), rounded);
 }
 
@@ -285,11 +288,25 @@ inline vdouble_double sinh_series(vdouble x)
     return fast_two_sum(head.hi, head.lo + w_lo);
 }
 
+// (e^a - e^-a) / 2 for 1/8 <= a <= 709.7, rounded where the test is sure.
+inline vdouble sinh_of_halves(vdouble a, vmask &sure)
+{
+    const half_exponentials h = halves_of(a);
+    const vdouble_double head = fast_two_sum(h.up_hi, -h.down_hi);
+    const vdouble_double diff = fast_two_sum(head.hi, head.lo + (h.up_lo - h.down_lo));
+    return round_if_sure(diff.hi, diff.lo, (h.up_hi + h.down_hi) * 0x1p-68, sure);
+}
+
 vdouble fast_sinh(vdouble x, vmask &sure)
 {
     const vdouble a = magnitude(x);
+    const vmask series = a < 0.125, in_range = a <= 709.7;
+    // The common case first, with no mask logic (which GCC does lane by lane
+    // in scalar code at the baseline level).
+    if (!any_of(series) && all_of(in_range))
+        return with_sign_of(sinh_of_halves(a, sure), x);
+
     const vmask tiny = a < 0x1p-26; // sinh rounds to x itself
-    const vmask series = a < 0.125;
     vdouble result = x;
     vmask series_sure = tiny, exp_sure = vmask{};
     if (any_of(series & ~tiny)) {
@@ -299,13 +316,9 @@ vdouble fast_sinh(vdouble x, vmask &sure)
         result = select(series & ~tiny, rounded, result);
     }
     if (!all_of(series)) {
-        const half_exponentials h = halves_of(a);
-        const vdouble_double head = fast_two_sum(h.up_hi, -h.down_hi);
-        const vdouble_double diff = fast_two_sum(head.hi, head.lo + (h.up_lo - h.down_lo));
-        const vdouble rounded =
-            round_if_sure(diff.hi, diff.lo, (h.up_hi + h.down_hi) * 0x1p-68, exp_sure);
+        const vdouble rounded = sinh_of_halves(a, exp_sure);
         const vmask overflow = a >= hyperbolic_overflows;
-        exp_sure = (exp_sure & ~series & (a <= 709.7)) | overflow;
+        exp_sure = (exp_sure & ~series & in_range) | overflow;
         result = select(series, result, select(overflow, broadcast(HUGE_VAL), rounded));
     }
     sure = series_sure | exp_sure;
