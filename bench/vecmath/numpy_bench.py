@@ -36,6 +36,10 @@ OPERATIONS = {
 }
 
 
+# np.sinh and np.cosh, beside the vecmath sinh and cosh kernels (real inputs).
+HYPERBOLIC = {"sinh": np.sinh, "cosh": np.cosh}
+
+
 def rotation_count(nbytes):
     return max(2, min(16, (256 << 20) // nbytes))
 
@@ -66,8 +70,20 @@ def ns_per_element(function, arrays, n):
     return elapsed / calls / n
 
 
+def exponential_only(rng):
+    """exp, sinh and cosh on reals alone (run.py --exponential)."""
+    for n in SIZES:
+        arrays = make_inputs(rng, n, False, False)
+        for name, function in (("exp", np.exp), *HYPERBOLIC.items()):
+            t = ns_per_element(function, arrays, n)
+            print(json.dumps({"name": f"numpy/{name}/real/{n}", "ns_per_element": t}))
+
+
 def main():
     rng = np.random.default_rng(12345)
+    if len(sys.argv) > 2 and sys.argv[2] == "exponential":
+        exponential_only(rng)
+        return
     for n in SIZES:
         inputs = {}
         for name, (real_fn, complex_fn, positive) in OPERATIONS.items():
@@ -79,6 +95,9 @@ def main():
                     inputs[key] = make_inputs(rng, n, kind == "complex", key[1])
                 t = ns_per_element(function, inputs[key], n)
                 print(json.dumps({"name": f"numpy/{name}/{kind}/{n}", "ns_per_element": t}))
+        for name, function in HYPERBOLIC.items():
+            t = ns_per_element(function, inputs[("real", False)], n)
+            print(json.dumps({"name": f"numpy/{name}/real/{n}", "ns_per_element": t}))
         inputs.clear()
 
 

@@ -5,6 +5,7 @@ with the ratios ours / numpy, into / numpy (the caller-provided form),
 ours / floor and ours / libm.
 
     /usr/bin/python3 bench/vecmath/run.py [--rounds 5] [--cpu 3] [--logarithms]
+    /usr/bin/python3 bench/vecmath/run.py --exponential   # exp, sinh, cosh per level
 
 --logarithms runs only the logarithms (each forced kernel level, their
 elementary kernels alone, numpy and glibc) and prints their table.
@@ -40,10 +41,9 @@ def build():
     return os.path.join(build_dir, "vecmath_bench")
 
 
-def run_ours(program, cpu, min_time, benchmark_filter=None):
-    extra = [f"--benchmark_filter={benchmark_filter}"] if benchmark_filter else []
+def run_ours(program, cpu, min_time, extra=()):
     out = subprocess.run(["taskset", "-c", str(cpu), program, "--benchmark_format=json",
-                          f"--benchmark_min_time={min_time}"] + extra,
+                          f"--benchmark_min_time={min_time}", *extra],
                          check=True, capture_output=True, text=True).stdout
     times = {}
     for b in json.loads(out)["benchmarks"]:
@@ -52,13 +52,12 @@ def run_ours(program, cpu, min_time, benchmark_filter=None):
     return times
 
 
-def run_numpy(cpu, min_time, operations=None):
+def run_numpy(cpu, min_time, extra=()):
     env = dict(os.environ)
     env.pop("OPENBLAS_CORETYPE", None)
     env.pop("OPENBLAS_L2_SIZE", None)
     out = subprocess.run(["taskset", "-c", str(cpu), "/usr/bin/python3",
-                          os.path.join(HERE, "numpy_bench.py"), str(min_time)]
-                         + ([",".join(operations)] if operations else []),
+                          os.path.join(HERE, "numpy_bench.py"), str(min_time), *extra],
                          check=True, capture_output=True, text=True, env=env).stdout
     return {r["name"]: r["ns_per_element"] for r in map(json.loads, out.splitlines())}
 
@@ -142,6 +141,30 @@ def logarithm_table(m):
     return "\n".join(lines)
 
 
+# --- exp, sinh and cosh at each level (--exponential) -------------------------
+
+EXPONENTIAL_LEVELS = ("baseline", "avx2", "avx512")
+# What each row times: vec_exp on reals, or the kernel alone.
+EXPONENTIAL_ROWS = (("vec_exp", "exp"), ("exp", "exp"), ("sinh", "sinh"), ("cosh", "cosh"))
+EXPONENTIAL_FILTER = "^(level/|libm/(exp|sinh|cosh)/real/|op/exp/real/)"
+
+
+def exponential_table(m):
+    lines = ["| function | level | N | ours | numpy | glibc loop | numpy÷ours | glibc÷ours |",
+             "|---|---|---:|---:|---:|---:|---:|---:|"]
+    for row, function in EXPONENTIAL_ROWS:
+        for level in EXPONENTIAL_LEVELS:
+            for n in SIZES:
+                ours = m.get(f"level/{level}/{row}/real/{n}")
+                if ours is None:
+                    continue
+                numpy = m.get(f"numpy/{function}/real/{n}")
+                libm = m.get(f"libm/{function}/real/{n}")
+                lines.append(f"| {row} | {level} | {n} | {fmt(ours)} | {fmt(numpy)} | {fmt(libm)} | "
+                             f"{ratio(numpy, ours)} | {ratio(libm, ours)} |")
+    return "\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5)
@@ -149,11 +172,15 @@ def main():
     parser.add_argument("--min-time", type=float, default=0.05, help="seconds per case and round")
     parser.add_argument("--logarithms", action="store_true",
                         help="only the logarithms, at each forced level")
+    parser.add_argument("--exponential", action="store_true",
+                        help="exp, sinh and cosh alone, per level, beside numpy and glibc")
     args = parser.parse_args()
+    if args.exponential:
+        return main_exponential(args)
 
     program = build()
-    benchmark_filter = LOGARITHM_FILTER if args.logarithms else None
-    numpy_operations = ("ln", "log10", "decibel") if args.logarithms else None
+    benchmark_filter = [f"--benchmark_filter={LOGARITHM_FILTER}"] if args.logarithms else []
+    numpy_operations = ["ln,log10,decibel"] if args.logarithms else []
     samples = defaultdict(list)
     for r in range(args.rounds):
         print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
@@ -171,6 +198,22 @@ def main():
     print(table(medians))
     if any(name.startswith("level/") for name in medians):
         print("\n" + logarithm_table(medians))
+
+
+def main_exponential(args):
+    program = build()
+    samples = defaultdict(list)
+    for r in range(args.rounds):
+        print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
+        for source in (run_ours(program, args.cpu, args.min_time,
+                                [f"--benchmark_filter={EXPONENTIAL_FILTER}"]),
+                       run_numpy(args.cpu, args.min_time, ["exponential"])):
+            for name, t in source.items():
+                samples[name].append(t)
+    medians = {name: statistics.median(ts) for name, ts in samples.items()}
+    print(f"ns per element, median of {args.rounds} interleaved rounds, pinned to core {args.cpu};"
+          f" real inputs in (-10, 10), a fresh result block per call\n")
+    print(exponential_table(medians))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,8 @@
 // Every call returns a fresh block, as the API does, and the inputs rotate
 // over several arrays per size so that no branch predictor can learn them.
 // Names are kind/what/input/N; run.py turns the JSON output into the table.
+#include "kernels.h" // the library's internal kernel tables (a private include path)
+
 #include <vecmath/vecmath.h>
 
 #include "kernels.h" // the library's internal kernel tables, for the forced levels
@@ -305,6 +307,54 @@ void register_logarithm_levels()
     }
 }
 
+// --- correctly rounded exp, sinh, cosh at each level ---------------------------
+
+// level/<level>/<f>/real/N: vec_exp on reals with the level forced, and the
+// exp, sinh and cosh kernels of each level called on their own (a fresh
+// mem_alloc block per call, as the operations get); libm/sinh and libm/cosh
+// are the plain glibc loops beside them.
+void register_exponential_levels()
+{
+    using vecmath_detail::kernel_level;
+    for (kernel_level level : vecmath_detail::all_kernel_levels) {
+        if (!vecmath_detail::kernel_level_available(level))
+            continue;
+        const std::string prefix = std::string("level/") + vecmath_detail::kernel_level_name(level);
+        register_case(prefix + "/vec_exp/real", [=](benchmark::State &state) {
+            vecmath_detail::use_kernel_level(level);
+            time_calls(
+                state, 1, domain::any_sign,
+                [](const double *in, int32_t n) {
+                    int32_t length;
+                    int16_t out_type;
+                    return vec_exp(in, VT_REAL, n, &length, &out_type);
+                },
+                mem_free);
+            // Back to the widest level, the one the library picks itself.
+            for (kernel_level widest : vecmath_detail::all_kernel_levels)
+                vecmath_detail::use_kernel_level(widest);
+        });
+        const vecmath_detail::kernel_table &table = vecmath_detail::kernel_table_of(level);
+        const std::pair<const char *, vecmath_detail::kernel<double, double>> functions[] = {
+            {"exp", table.exp}, {"sinh", table.sinh}, {"cosh", table.cosh}};
+        for (const auto &[name, function] : functions) {
+            register_case(prefix + "/" + name + "/real", [=](benchmark::State &state) {
+                time_calls(
+                    state, 1, domain::any_sign,
+                    [=](const double *in, int32_t n) {
+                        double *out = static_cast<double *>(
+                            mem_alloc(static_cast<int32_t>(sizeof(double)) * n));
+                        function(in, out, n);
+                        return static_cast<void *>(out);
+                    },
+                    mem_free);
+            });
+        }
+    }
+    register_libm<double, double>("sinh", domain::any_sign, [](double x) { return std::sinh(x); });
+    register_libm<double, double>("cosh", domain::any_sign, [](double x) { return std::cosh(x); });
+}
+
 // --- the memory floor -------------------------------------------------------
 
 enum class block_source { calloc_block, mem_alloc_block, mapped_block };
@@ -369,6 +419,7 @@ int main(int argc, char **argv)
     register_into_operations();
     register_libm_loops();
     register_logarithm_levels();
+    register_exponential_levels();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

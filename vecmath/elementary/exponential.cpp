@@ -6,12 +6,14 @@
 //
 // exp: x = n ln2/128 + r, |r| <= 0.00271, with r as a double-double; then
 //   e^x = 2^(n >> 7) * 2^((n & 127)/128) * e^r, the power of two from a table
-//   of double-doubles (exp_tables.h), e^r - 1 - r = r^2 (1/2 + r/6 + ... +
-//   r^4/720). Relative error below 2^-68.1 before the final scaling by a
+//   of double-doubles (exp_tables.h; where lookups in registers are cheaper
+//   than gathers, as the product of two small ones), e^r - 1 - r = r^2 (1/2 +
+//   r/6 + ... + r^4/720). Relative error below 2^-68.1 before the final scaling by a
 //   power of two, exact for normal results; subnormal results are rounded
 //   on their own grid before the scaling. The fast path takes x <= 709.7;
 //   past the overflow and underflow thresholds the result is inf or 0.
-// cosh: (e^|x| + e^-|x|) / 2 from two such evaluations; sinh: the same with
+// cosh: (e^|x| + e^-|x|) / 2, both from one reduction and the even and odd
+//   parts of one polynomial (exp_pair_of); sinh: the same with
 //   a difference for |x| >= 1/8, below it x + x^3 (1/6 + x^2/120 + ... +
 //   x^10/13!) in double-double arithmetic. Absolute error below
 //   2^-68 (e^|x| + e^-|x|) / 2, and below 2^-69.8 |x| for the series.
@@ -54,7 +56,53 @@ struct exp_parts {
     vint64 k;
 };
 
-inline exp_parts exp_of(vdouble x)
+// 2^(j/128) = hi + lo for 0 <= j < 128, hi in [1, 2), within 2^-80 relative:
+// from a 128-entry table by gathers, or where lookups in registers are
+// cheaper as 2^(a/8) 2^(b/128), j = 16 a + b, a product of double-doubles
+// normalised by fast_two_sum. Without FMA, hi has 27 bits (|lo| <= 2^-27);
+// elsewhere |lo| <= 2^-53.
+inline vdouble_double power_of_step(vint64 j)
+{
+    using namespace exp_tables;
+    if constexpr (has_register_lookup) {
+        const vint64 a = j >> 4, b = j & 15;
+        const vdouble ah = lookup(coarse_hi, a), al = lookup(coarse_lo, a);
+        const vdouble bh = lookup(fine_hi, b), bl = lookup(fine_lo, b);
+        const vdouble_double p = two_prod(ah, bh);
+        const vdouble lo = multiply_add(ah, bl, multiply_add(al, bh, p.lo));
+        return fast_two_sum(p.hi, lo);
+    } else {
+        vdouble_double pair;
+        gather_pairs(has_fma ? power_pairs : short_pairs, j, pair.hi, pair.lo);
+        return pair;
+    }
+}
+
+// th + th rh as hi + lo, within 2^-86 th, |lo| <= 2^-52 |hi|. With FMA:
+// hi = th + th rh rounded once, th - hi exact (Sterbenz), and lo the
+// remainder rounded once. Without, where th has 27 bits (short_pairs): th
+// times the 26-bit upper half of rh is exact, th + that is split exactly by
+// fast_two_sum, and the product with the lower half is rounded.
+inline vdouble_double th_times_one_plus(vdouble th, vdouble rh)
+{
+    if constexpr (has_fma) {
+        const vdouble hi = multiply_add(th, rh, th);
+        return {hi, multiply_add(th, rh, th - hi)};
+    } else {
+        const vdouble_double halves = veltkamp_split(rh);
+        const vdouble_double head = fast_two_sum(th, th * halves.hi);
+        return {head.hi, head.lo + th * halves.lo};
+    }
+}
+
+// x = n ln2/128 + rh + rl (within 2^-108), |rh| <= 0.00271, |rl| <= 2^-56.9;
+// n_bits is n as an integer (|n| < 2^18 for |x| <= 746).
+struct reduced_argument {
+    vdouble rh, rl;
+    vint64 n_bits;
+};
+
+inline reduced_argument reduce(vdouble x)
 {
     using namespace exp_tables;
     // n = x 128/ln2 rounded to an integer: adding 1.5 2^52 leaves no fraction bits.
@@ -66,14 +114,31 @@ inline exp_parts exp_of(vdouble x)
     const vint64 n_bits =
         (vint64)((vuint64)bits_of(shifted) - (vuint64)bits_of(broadcast(shifter)));
 
-    // r = x - n ln2/128 = rh + rl (within 2^-113): n * step_1 is exact and so
-    // is its difference from x (Sterbenz); two_prod and two_sum are exact.
+    // n * step_1 is exact and so is its difference from x (Sterbenz); n *
+    // step_2 is exact (step_2 has 35 bits, |n| < 2^18), and two_sum is.
     const vdouble t = x - n * step_1;
-    const vdouble_double n_step_2 = two_prod(n, broadcast(step_2));
-    const vdouble_double r = two_sum(t, -n_step_2.hi);
-    const vdouble rh = r.hi;
-    const vdouble rl = (r.lo - n_step_2.lo) - n * step_3;
+    const vdouble_double r = two_sum(t, -(n * step_2));
+    return {r.hi, r.lo - n * step_3, n_bits};
+}
 
+// 2^(n/128) (1 + rh + small) as 2^k (hi + lo), for small = e^r - 1 - rh to
+// within 2^-69.4 (|small| < 2^-18): 2^(j/128) e^r = th + th rh + [head.lo +
+// tl (1 + rh + small) + th small], the first two as head, the rest summed
+// smallest first.
+inline exp_parts reconstruct(vint64 n_bits, vdouble rh, vdouble small)
+{
+    const vdouble_double power = power_of_step(n_bits & 127);
+    const vdouble th = power.hi, tl = power.lo;
+    const vdouble_double head = th_times_one_plus(th, rh);
+    const vdouble low = multiply_add(th, small, head.lo + multiply_add(tl, rh + small, tl));
+    return {fast_two_sum(head.hi, low), n_bits >> 7};
+}
+
+inline exp_parts exp_of(vdouble x)
+{
+    using namespace exp_tables;
+    const reduced_argument r = reduce(x);
+    const vdouble rh = r.rh, rl = r.rl;
     // e^r - 1 - rh = rh^2 q(rh) + rl (1 + rh), to 2^-69.4: the part below
     // 2^-18 that one rounding per step keeps accurate enough.
     const vdouble c6 = broadcast(exp_c6), c5 = broadcast(exp_c5), c4 = broadcast(exp_c4),
@@ -81,16 +146,31 @@ inline exp_parts exp_of(vdouble x)
     const vdouble q =
         multiply_add(rh, multiply_add(rh, multiply_add(rh, multiply_add(rh, c6, c5), c4), c3), c2);
     const vdouble small = multiply_add(rh * rh, q, multiply_add(rh, rl, rl));
+    return reconstruct(r.n_bits, rh, small);
+}
 
-    // 2^(j/128) e^r = th + th rh + [the low parts + tl rh + th small]: the
-    // first two exactly as head + main, the rest summed smallest first.
-    const vint64 j = n_bits & 127;
-    const vdouble th = gather(power_hi, j);
-    const vdouble tl = gather(power_lo, j);
-    const vdouble_double main = two_prod(th, rh);
-    const vdouble_double head = fast_two_sum(th, main.hi);
-    const vdouble low = multiply_add(th, small, (head.lo + main.lo) + multiply_add(tl, rh, tl));
-    return {fast_two_sum(head.hi, low), n_bits >> 7};
+// e^a and e^-a from one reduction, a = n ln2/128 + r: e^-a = 2^(-n/128) e^-r,
+// and e^(+-r) - 1 -+ rh = E +- O + rl (1 +- rh) with the even part
+// E = rh^2 (1/2 + rh^2/24 + rh^4/720) and the odd O = rh^3 (1/6 + rh^2/120)
+// of the same polynomial as exp_of's, each to 2^-69.4.
+struct exp_pair {
+    exp_parts up, down;
+};
+
+inline exp_pair exp_pair_of(vdouble a)
+{
+    using namespace exp_tables;
+    const reduced_argument r = reduce(a);
+    const vdouble rh = r.rh, rl = r.rl;
+    const vdouble s = rh * rh;
+    const vdouble even =
+        multiply_add(s, multiply_add(s, broadcast(exp_c6), broadcast(exp_c4)), broadcast(0.5));
+    const vdouble odd = rh * multiply_add(s, broadcast(exp_c5), broadcast(exp_c3));
+    const vdouble small_up = multiply_add(s, even, multiply_add(s, odd, multiply_add(rh, rl, rl)));
+    const vdouble small_down =
+        multiply_add(s, even, -multiply_add(s, odd, multiply_add(-rh, rl, rl)));
+    const vint64 minus_n = (vint64)(-(vuint64)r.n_bits); // unsigned: n may be garbage
+    return {reconstruct(r.n_bits, rh, small_up), reconstruct(minus_n, -rh, small_down)};
 }
 
 // 2^k for -1022 <= k <= 1023.
@@ -118,10 +198,15 @@ vdouble fast_exp(vdouble x, vmask &sure)
     const vdouble hi = e.value.hi, lo = e.value.lo;
     vmask tested;
     vdouble result = round_if_sure(hi, lo, hi * 0x1p-68, tested) * power_of_two(e.k);
-    const vmask normal_results = (x >= -708.0) & (x <= 709.7); // NaN fails both
-    sure = tested & normal_results;
-    if (all_of(normal_results))
+    // The common case first, tested without combining masks (which GCC does
+    // lane by lane in scalar code at the baseline level). NaN fails both.
+    const vmask above_subnormal = x >= -708.0, below_overflow = x <= 709.7;
+    if (all_of(above_subnormal) && all_of(below_overflow)) {
+        sure = tested;
         return result;
+    }
+    const vmask normal_results = above_subnormal & below_overflow;
+    sure = tested & normal_results;
 
     // A result below 2^-1022 is rounded on the subnormal grid, 2^-1074: in
     // units of 2^k that is the grid of doubles near c = 2^(-1022-k) (c > hi),
@@ -155,8 +240,8 @@ struct half_exponentials {
 
 inline half_exponentials halves_of(vdouble a)
 {
-    const exp_parts up = exp_of(a);
-    const exp_parts down = exp_of(-a);
+    const exp_pair pair = exp_pair_of(a);
+    const exp_parts &up = pair.up, &down = pair.down;
     const vdouble up_scale = power_of_two(up.k - 1);
     const vdouble down_scale = select(a <= 38.0, power_of_two(down.k - 1), vdouble{});
     return {up.value.hi * up_scale, up.value.lo * up_scale, down.value.hi * down_scale,
@@ -170,8 +255,11 @@ vdouble fast_cosh(vdouble x, vmask &sure)
     const vdouble_double head = two_sum(h.up_hi, h.down_hi);
     const vdouble_double sum = fast_two_sum(head.hi, head.lo + (h.up_lo + h.down_lo));
     const vdouble rounded = round_if_sure(sum.hi, sum.lo, (h.up_hi + h.down_hi) * 0x1p-68, sure);
+    const vmask in_range = a <= 709.7;
+    if (all_of(in_range)) // the common case, with no mask logic
+        return rounded;
     const vmask overflow = a >= hyperbolic_overflows;
-    sure = (sure & (a <= 709.7)) | overflow;
+    sure = (sure & in_range) | overflow;
     return select(overflow, broadcast(HUGE_VAL), rounded);
 }
 
@@ -200,11 +288,25 @@ inline vdouble_double sinh_series(vdouble x)
     return fast_two_sum(head.hi, head.lo + w_lo);
 }
 
+// (e^a - e^-a) / 2 for 1/8 <= a <= 709.7, rounded where the test is sure.
+inline vdouble sinh_of_halves(vdouble a, vmask &sure)
+{
+    const half_exponentials h = halves_of(a);
+    const vdouble_double head = fast_two_sum(h.up_hi, -h.down_hi);
+    const vdouble_double diff = fast_two_sum(head.hi, head.lo + (h.up_lo - h.down_lo));
+    return round_if_sure(diff.hi, diff.lo, (h.up_hi + h.down_hi) * 0x1p-68, sure);
+}
+
 vdouble fast_sinh(vdouble x, vmask &sure)
 {
     const vdouble a = magnitude(x);
+    const vmask series = a < 0.125, in_range = a <= 709.7;
+    // The common case first, with no mask logic (which GCC does lane by lane
+    // in scalar code at the baseline level).
+    if (!any_of(series) && all_of(in_range))
+        return with_sign_of(sinh_of_halves(a, sure), x);
+
     const vmask tiny = a < 0x1p-26; // sinh rounds to x itself
-    const vmask series = a < 0.125;
     vdouble result = x;
     vmask series_sure = tiny, exp_sure = vmask{};
     if (any_of(series & ~tiny)) {
@@ -214,13 +316,9 @@ vdouble fast_sinh(vdouble x, vmask &sure)
         result = select(series & ~tiny, rounded, result);
     }
     if (!all_of(series)) {
-        const half_exponentials h = halves_of(a);
-        const vdouble_double head = fast_two_sum(h.up_hi, -h.down_hi);
-        const vdouble_double diff = fast_two_sum(head.hi, head.lo + (h.up_lo - h.down_lo));
-        const vdouble rounded =
-            round_if_sure(diff.hi, diff.lo, (h.up_hi + h.down_hi) * 0x1p-68, exp_sure);
+        const vdouble rounded = sinh_of_halves(a, exp_sure);
         const vmask overflow = a >= hyperbolic_overflows;
-        exp_sure = (exp_sure & ~series & (a <= 709.7)) | overflow;
+        exp_sure = (exp_sure & ~series & in_range) | overflow;
         result = select(series, result, select(overflow, broadcast(HUGE_VAL), rounded));
     }
     sure = series_sure | exp_sure;

@@ -23,6 +23,12 @@ namespace {
             out[j] = accurate(in[j]);
 }
 
+// How far ahead of the vector in hand the input is prefetched, in doubles:
+// a long fast path (sinh and cosh at AVX-512) keeps too few loads in flight
+// for the hardware prefetcher to hide memory behind it (twice as slow at 1M
+// elements without).
+constexpr int32_t prefetch_distance = 256;
+
 // fast(x, sure) returns f(x) in every lane and sets sure's lanes where that
 // is the correctly rounded result; accurate(x) is the scalar form. `padding`
 // fills the unused lanes of the last vector: an input the fast path is sure
@@ -32,6 +38,8 @@ inline void each_lane(const double *in, double *out, int32_t n, Fast fast,
                       double (*accurate)(double), double padding)
 {
     for (int32_t i = 0; i < n; i += lanes) {
+        if (n - i > prefetch_distance)
+            __builtin_prefetch(in + i + prefetch_distance);
         const int32_t count = n - i < lanes ? n - i : lanes;
         vdouble x;
         if (count == lanes) {

@@ -7,6 +7,9 @@
 //
 //   vdouble, vint64   `lanes` doubles, `lanes` 64-bit integers
 //   vmask             result of a comparison of vdoubles: all ones or zero
+//   gather_pairs      table[2 index], table[2 index + 1]: pairs side by side
+//   has_register_lookup whether lookup(table, index) on a table of 8 or 16
+//                     doubles is cheaper than gather (no memory access)
 //   has_fma           whether fused_multiply_add (a * b + c, one rounding) is
 //                     defined: only where it is one instruction
 //   reciprocal_estimate(b), reciprocal(b)
@@ -121,6 +124,30 @@ inline vdouble reciprocal(vdouble b)
     return r;
 }
 
+// table[2 index[i]] and table[2 index[i] + 1] in each lane (pairs stored
+// side by side).
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    first = gather(table, index + index);
+    second = gather(table + 1, index + index);
+}
+
+// table[index[i]] for a table of 8 or 16 doubles: a permutation of the
+// registers holding the table, far cheaper than a gather.
+constexpr bool has_register_lookup = true;
+
+inline vdouble lookup(const double (&table)[8], vint64 index)
+{
+    // The zero-masked form, as for the gather (GCC 12).
+    return _mm512_maskz_permutexvar_pd(0xff, (__m512i)index, _mm512_loadu_pd(table));
+}
+
+inline vdouble lookup(const double (&table)[16], vint64 index)
+{
+    return _mm512_permutex2var_pd(_mm512_loadu_pd(table), (__m512i)index,
+                                  _mm512_loadu_pd(table + 8));
+}
+
 #elif defined(__AVX2__) && defined(__FMA__)
 
 inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
@@ -132,13 +159,38 @@ inline double fused_multiply_add(double a, double b, double c) { return __builti
 
 inline vdouble gather(const double *table, vint64 index)
 {
-    return _mm256_i64gather_pd(table, (__m256i)index, 8);
+    // Written out so that the index is never in ymm4: qemu-x86_64 (7.2), which
+    // the tests run under, reads index register 4 of the VSIB form as "no
+    // index" (as in the ordinary SIB byte) and loads table[0] in every lane.
+    // The table is constant, so the asm is a function of its operands.
+    register __m256i index_register asm("ymm5") = (__m256i)index;
+    __m256d mask = (__m256d)_mm256_set1_epi64x(-1);
+    __m256d result = _mm256_setzero_pd();
+    asm("vgatherqpd %1, (%3, %2, 8), %0"
+        : "+x"(result), "+x"(mask)
+        : "x"(index_register), "r"(table));
+    return result;
 }
 
 // Without an estimate of double reciprocals: the quotient, within 2^-53.
 inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
 
 inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
+
+// table[2 index[i]] and table[2 index[i] + 1] in each lane (pairs stored
+// side by side): one 16-byte load per lane, cheaper than two gathers.
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    const __m128d p0 = _mm_loadu_pd(table + 2 * index[0]), p1 = _mm_loadu_pd(table + 2 * index[1]);
+    const __m128d p2 = _mm_loadu_pd(table + 2 * index[2]), p3 = _mm_loadu_pd(table + 2 * index[3]);
+    const __m256d lanes_0_2 = _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p2, 1);
+    const __m256d lanes_1_3 = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);
+    first = _mm256_unpacklo_pd(lanes_0_2, lanes_1_3);
+    second = _mm256_unpackhi_pd(lanes_0_2, lanes_1_3);
+}
+
+// A gather of 4 stays cheaper than the permutations that would replace it.
+constexpr bool has_register_lookup = false;
 
 #else // SSE2: no fused multiply-add; code that would use it tests has_fma.
 
@@ -150,6 +202,16 @@ inline vdouble gather(const double *table, vint64 index)
 inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
 
 inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
+
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    const __m128d p0 = _mm_loadu_pd(table + 2 * index[0]), p1 = _mm_loadu_pd(table + 2 * index[1]);
+    first = _mm_unpacklo_pd(p0, p1);
+    second = _mm_unpackhi_pd(p0, p1);
+}
+
+// Two loads are as cheap as any register form.
+constexpr bool has_register_lookup = false;
 
 #endif
 
@@ -214,6 +276,14 @@ template <class T> inline T multiply_add(T a, T b, T c)
 inline vdouble magnitude(vdouble x)
 {
     return double_of_bits(bits_of(x) & static_cast<int64_t>(0x7fffffffffffffffu));
+}
+
+// Without register lookups, lookup is the gather (so that code choosing
+// between the two forms by has_register_lookup compiles at every level).
+template <int size>
+requires(!has_register_lookup) inline vdouble lookup(const double (&table)[size], vint64 index)
+{
+    return gather(table, index);
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+// How often the fast paths of exp, sinh and cosh hand a lane to the accurate
+// form, on random inputs: the vector kernels of exponential.cpp compiled
+// into this program (for the level its flags give), their rounding test
+// counted directly. Not part of the library or the tests; run by
+// tools/elementary/exp-accurate-rate.
+#define VECMATH_KERNEL_NAMESPACE level_probe
+#include "../../vecmath/elementary/exponential.cpp"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace vecmath_detail {
+// The accurate forms are not run here: every lane the fast path is unsure of
+// is counted instead.
+double accurate_exp(double) { return 0; }
+double accurate_sinh(double) { return 0; }
+double accurate_cosh(double) { return 0; }
+} // namespace vecmath_detail
+
+namespace {
+
+using namespace vecmath_detail;
+using namespace vecmath_detail::level_probe;
+
+template <class Fast> double unsure_share(const std::vector<double> &inputs, Fast fast)
+{
+    long long unsure = 0;
+    for (size_t i = 0; i + lanes <= inputs.size(); i += lanes) {
+        vmask sure;
+        fast(load(inputs.data() + i), sure);
+        for (int j = 0; j < lanes; ++j)
+            unsure += sure[j] == 0 ? 1 : 0;
+    }
+    return static_cast<double>(unsure) / static_cast<double>(inputs.size());
+}
+
+void report(const char *what, const std::vector<double> &inputs)
+{
+    std::printf("%-40s exp %.3g   sinh %.3g   cosh %.3g\n", what, unsure_share(inputs, fast_exp),
+                unsure_share(inputs, fast_sinh), unsure_share(inputs, fast_cosh));
+}
+
+} // namespace
+
+int main()
+{
+    const size_t count = 10000000;
+    std::mt19937_64 random(20240611);
+    std::vector<double> inputs(count);
+    const auto fill = [&](const std::function<double()> &next) {
+        for (double &x : inputs)
+            x = next();
+    };
+
+    std::uniform_real_distribution<double> benchmark_range(-10.0, 10.0);
+    fill([&] { return benchmark_range(random); });
+    report("uniform in (-10, 10)", inputs);
+
+    std::uniform_real_distribution<double> whole(-745.0, 709.0);
+    fill([&] { return whole(random); });
+    report("uniform in (-745, 709)", inputs);
+
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    fill([&] { return unit(random); });
+    report("uniform in (-1, 1)", inputs);
+
+    std::uniform_real_distribution<double> significand(1.0, 2.0);
+    std::uniform_int_distribution<int> binade(-30, 9);
+    std::bernoulli_distribution negative(0.5);
+    fill([&] {
+        const double x = std::ldexp(significand(random), binade(random));
+        return negative(random) ? -x : x;
+    });
+    report("|x| in 2^-30 .. 2^10 (uniform exponent)", inputs);
+    return 0;
+}
