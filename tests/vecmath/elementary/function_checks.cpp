@@ -52,6 +52,28 @@ std::vector<double> run_accurate(const checked_function &f, const std::vector<do
     return out;
 }
 
+// Every level against MPFR: the first level's results against MPFR, each
+// further level's against the first's, bit for bit.
+void check_levels(const checked_function &f, const std::vector<double> &inputs, const char *what)
+{
+    std::vector<double> first;
+    for (kernel_level level : runnable_levels()) {
+        const std::vector<double> got = run_level(f, level, inputs);
+        if (first.empty()) {
+            EXPECT_TRUE(matches_mpfr(f.reference, inputs, got))
+                << f.name << "_array, " << what << ", level "
+                << vecmath_detail::kernel_level_name(level);
+            first = got;
+        } else {
+            EXPECT_TRUE(same_results(inputs, first, got))
+                << f.name << "_array, " << what << ", level "
+                << vecmath_detail::kernel_level_name(level) << " against the first level";
+        }
+    }
+}
+
+} // namespace
+
 // Results of the same inputs from two forms: the same bits (NaN: any NaN).
 ::testing::AssertionResult same_results(const std::vector<double> &inputs,
                                         const std::vector<double> &want,
@@ -74,28 +96,6 @@ std::vector<double> run_accurate(const checked_function &f, const std::vector<do
     return ::testing::AssertionFailure()
            << differences << " of " << inputs.size() << " results differ:" << first;
 }
-
-// Every level against MPFR: the first level's results against MPFR, each
-// further level's against the first's, bit for bit.
-void check_levels(const checked_function &f, const std::vector<double> &inputs, const char *what)
-{
-    std::vector<double> first;
-    for (kernel_level level : runnable_levels()) {
-        const std::vector<double> got = run_level(f, level, inputs);
-        if (first.empty()) {
-            EXPECT_TRUE(matches_mpfr(f.reference, inputs, got))
-                << f.name << "_array, " << what << ", level "
-                << vecmath_detail::kernel_level_name(level);
-            first = got;
-        } else {
-            EXPECT_TRUE(same_results(inputs, first, got))
-                << f.name << "_array, " << what << ", level "
-                << vecmath_detail::kernel_level_name(level) << " against the first level";
-        }
-    }
-}
-
-} // namespace
 
 size_t random_count()
 {

@@ -43,6 +43,12 @@ struct input_range {
 // VECMATH_ELEMENTARY_COUNT, else 10^6: random inputs per function and run.
 size_t random_count();
 
+// got against want, the results of the same inputs, bit for bit (a NaN
+// matches any NaN); the message names the first few differences.
+::testing::AssertionResult same_results(const std::vector<double> &inputs,
+                                        const std::vector<double> &want,
+                                        const std::vector<double> &got);
+
 // The function at every level this processor can run and as accurate_<f>,
 // against the table by bits (the table's non-NaN rows against MPFR too).
 void check_special_cases(const checked_function &f, const std::vector<special_case> &table);

@@ -1,6 +1,7 @@
 // log and log10 against MPFR: log_array and log10_array at every level this
 // processor can run, and the accurate forms alone, bit for bit.
 #include "elementary/elementary.h"
+#include "function_checks.h"
 #include "kernels.h"
 #include "mpfr_reference.h"
 #include "operation.h"
@@ -26,28 +27,10 @@ using vecmath_detail::kernel;
 using vecmath_detail::kernel_level;
 using vecmath_detail::kernel_table;
 
-uint64_t bits_of(double x)
-{
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
+using testbits::bits_of;
+using testbits::from_bits;
 
-double double_of_bits(uint64_t b)
-{
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
-// Random inputs per run: VECMATH_ELEMENTARY_COUNT (default 10^6), split
-// over the sets below.
-size_t random_count()
-{
-    const char *given = std::getenv("VECMATH_ELEMENTARY_COUNT");
-    return given != nullptr ? std::strtoull(given, nullptr, 0) : 1000000;
-}
-
+// Random inputs per run: random_count(), split over the sets below.
 // Every binade (subnormals included), the binades around 1, uniform near 1,
 // and x = 1 + d for small d of both signs; half from a fixed seed, half from
 // the run's seed.
@@ -81,30 +64,6 @@ const function_case functions[] = {
     {"log", mpfr_log, vecmath_detail::accurate_log, &kernel_table::log},
     {"log10", mpfr_log10, vecmath_detail::accurate_log10, &kernel_table::log10},
 };
-
-// got against want bit for bit (a NaN matches any NaN); names the first few
-// differences.
-::testing::AssertionResult same_results(const std::vector<double> &inputs,
-                                        const std::vector<double> &want,
-                                        const std::vector<double> &got)
-{
-    size_t differences = 0;
-    std::string first;
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        if (std::isnan(want[i]) ? std::isnan(got[i]) : bits_of(want[i]) == bits_of(got[i]))
-            continue;
-        if (++differences <= 5) {
-            char line[160];
-            std::snprintf(line, sizeof line, "\n  x = %a: got %a, want %a", inputs[i], got[i],
-                          want[i]);
-            first += line;
-        }
-    }
-    if (differences == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << differences << " of " << inputs.size() << " results differ:" << first;
-}
 
 std::vector<double> reference_of(mpfr_function f, const std::vector<double> &inputs)
 {
@@ -244,16 +203,16 @@ struct special_case {
 };
 
 const double inf = std::numeric_limits<double>::infinity();
-const double signalling_nan = double_of_bits(0x7ff0000000000123u);
-const double negative_quiet_nan = double_of_bits(0xfff8000000000abcu);
+const double signalling_nan = from_bits(0x7ff0000000000123u);
+const double negative_quiet_nan = from_bits(0xfff8000000000abcu);
 
 const special_case specials[] = {
     {"+0 gives -inf", 0.0, -inf, -inf},
     {"-0 gives -inf", -0.0, -inf, -inf},
     {"1 gives +0", 1.0, 0.0, 0.0},
     {"+inf gives +inf", inf, inf, inf},
-    {"signalling NaN is quieted, payload kept", signalling_nan, double_of_bits(0x7ff8000000000123u),
-     double_of_bits(0x7ff8000000000123u)},
+    {"signalling NaN is quieted, payload kept", signalling_nan, from_bits(0x7ff8000000000123u),
+     from_bits(0x7ff8000000000123u)},
     {"negative quiet NaN passes unchanged", negative_quiet_nan, negative_quiet_nan,
      negative_quiet_nan},
     {"a negative gives the quiet NaN", -1.0, std::numeric_limits<double>::quiet_NaN(),
