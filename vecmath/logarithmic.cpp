@@ -83,8 +83,8 @@ extern "C" void *vec_log10(const void *data, int16_t type, int32_t length, int32
                            int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return complex_logarithm("log", kernels().log10, log10_zero_substitute,
-                                 data, length, out_length, out_type);
+        return complex_logarithm("log", kernels().log10, log10_zero_substitute, data, length,
+                                 out_length, out_type);
     return map_with_in_domain<double, double>("log", data, length, out_length, out_type,
                                               kernels().log10_real);
 }
@@ -93,8 +93,8 @@ extern "C" void *vec_ln(const void *data, int16_t type, int32_t length, int32_t 
                         int16_t *out_type)
 {
     if (type == VT_COMPLEX)
-        return complex_logarithm("ln", kernels().log, ln_zero_substitute, data,
-                                 length, out_length, out_type);
+        return complex_logarithm("ln", kernels().log, ln_zero_substitute, data, length, out_length,
+                                 out_type);
     return map_with_in_domain<double, double>("ln", data, length, out_length, out_type,
                                               kernels().ln_real);
 }
