@@ -78,7 +78,7 @@ inline vdouble_double power_of_step(vint64 j)
     }
 }
 
-// th + th rh as hi + lo, within 2^-86 th, |lo| <= 2^-52 |hi|. With FMA:
+// th + th rh as hi + lo, within 2^-86 th, |lo| < 2^-33 th. With FMA:
 // hi = th + th rh rounded once, th - hi exact (Sterbenz), and lo the
 // remainder rounded once. Without, where th has 27 bits (short_pairs): th
 // times the 26-bit upper half of rh is exact, th + that is split exactly by
