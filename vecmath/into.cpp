@@ -9,9 +9,12 @@
 
 using namespace vecmath_detail;
 
-thread_local provided_result vecmath_detail::provided = {nullptr, 0};
-
 namespace {
+
+// The block of the call in progress on this thread (operation.h). Defined
+// and used in this file alone: the library's other files reach it through
+// the function below.
+thread_local provided_result provided = {nullptr, 0};
 
 // The result type of an operation's rule for each reading of its input.
 struct result_types {
@@ -55,6 +58,8 @@ int32_t into(vector_op *op, const result_types &types, const void *data, int16_t
 }
 
 } // namespace
+
+provided_result &vecmath_detail::provided_result_of_this_thread() { return provided; }
 
 extern "C" {
 

@@ -45,13 +45,14 @@ struct provided_result {
     void *block;
     int16_t type;
 };
-extern thread_local provided_result provided;
+provided_result &provided_result_of_this_thread();
 
 // Obtains the result block of `length` elements of Out, then writes the
 // out-length and out-type; nothing has been computed yet. A new block stays
 // zero until a pass writes it; a provided one holds the caller's bytes.
 template <class Out> Out *begin_result(int32_t length, int32_t *out_length, int16_t *out_type)
 {
+    const provided_result &provided = provided_result_of_this_thread();
     void *block = provided.block;
     if (block == nullptr)
         block = alloc_result_block(length, static_cast<int32_t>(sizeof(Out)));
@@ -67,7 +68,7 @@ template <class Out> Out *begin_result(int32_t length, int32_t *out_length, int1
 template <class Out> Out *begin_zero_result(int32_t length, int32_t *out_length, int16_t *out_type)
 {
     Out *out = begin_result<Out>(length, out_length, out_type);
-    if (provided.block != nullptr && length > 0)
+    if (provided_result_of_this_thread().block != nullptr && length > 0)
         __builtin_memset(out, 0, sizeof(Out) * static_cast<size_t>(length));
     return out;
 }
@@ -76,7 +77,7 @@ template <class Out> Out *begin_zero_result(int32_t length, int32_t *out_length,
 // released, a provided one stays the caller's.
 inline void release_result(void *block)
 {
-    if (block != provided.block)
+    if (block != provided_result_of_this_thread().block)
         mem_free(block);
 }
 
