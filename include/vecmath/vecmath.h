@@ -160,6 +160,8 @@ VECMATH_API vector_op vec_cos;
 #define VEC_INTO_RANGE_ERROR 1
 #define VEC_INTO_WRONG_TYPE (-1)
 #define VEC_INTO_BAD_LENGTH (-2)
+#define VEC_INTO_NULL_OUTPUT (-3)
+#define VEC_INTO_OVERLAP (-4)
 
 typedef int32_t vector_into_op(const void *data, int16_t type, int32_t length, void *out,
                                int16_t out_type);
