@@ -1,20 +1,42 @@
 // vecmath for C++20: the operations of <vecmath/vecmath.h> over std::span,
 // with results that own their block, range errors as values, and overloads
-// that write into the caller's memory.
+// that write into the caller's memory. In a function:
 //
-//   vecmath::real_result r = vecmath::magnitude(values);      // std::span<const double>
-//   auto logs = vecmath::ln(values);                          // expected: check it
-//   if (!logs) ... logs.error().operation ...                 // "ln"; the line went to
-//   error_stream vecmath::exp(values, std::span<double>(out));             // no allocation, no
-//   zero fill
+// clang-format off
+//   std::vector<double> values = {4.0, -1.0, 0.25};
+//   vecmath::real_result moduli = vecmath::magnitude(values); // owns its block
+//   std::vector<double> copy = moduli;                        // a copy of its elements
+//   auto logs = vecmath::ln(values);                          // an expected: check it
+//   if (!logs)
+//       std::puts(logs.error().operation); // "ln"; the line went to error_stream
+//   std::vector<double> out(values.size());
+//   vecmath::exp(values, out);             // into out: no allocation, no zero fill
+//   vecmath::sqrt(copy, copy);             // in place
+// clang-format on
 //
-// A result releases its block with mem_free. std::complex<double> has the
-// layout of complex_value, so complex vectors pass as they are. A span
-// longer than INT32_MAX elements, or an output span of the wrong length,
-// throws std::length_error, and an output span of the wrong element type, or
-// one that overlaps the input, std::invalid_argument, before anything is read
-// or written. The caller-provided overloads give the same bits as the
-// allocating calls: they run the same loops.
+// A result releases its block with mem_free and converts to std::vector.
+// std::complex<double> has the layout of complex_value, so complex vectors
+// pass as they are.
+//
+// Errors, thrown before anything is read or written: a span longer than
+// INT32_MAX elements, an output span of the wrong length, or a result over
+// the library's block limit (INT32_MAX bytes: 2^28 - 1 real or 2^27 - 1
+// complex elements), std::length_error; an output span of the wrong element
+// type, or one that overlaps the input other than being the input itself,
+// std::invalid_argument. The caller-provided overloads give the same bits as
+// the allocating calls: they run the same loops.
+//
+// The logarithmic operations return vecmath::expected, the library's own
+// type in every language mode (never std::expected, whose presence depends
+// on the mode: one type keeps C++20 and C++23 code of one program
+// compatible). It has the parts of std::expected the operations need;
+// value() of an error throws vecmath::bad_expected_access, and error() of a
+// value, or * and -> of an error, std::logic_error.
+//
+// The operations are objects, so generic code takes each of them as it is
+// (std::invoke(vecmath::sqrt, x)). Call them qualified, or through a
+// namespace alias: after `using namespace vecmath`, an unqualified exp, sin,
+// cos, log10 or sqrt is ambiguous with the C library's and std's functions.
 #ifndef VECMATH_VECMATH_HPP
 #define VECMATH_VECMATH_HPP
 
@@ -30,9 +52,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
-#if __has_include(<expected>)
-#include <expected>
-#endif
+#include <vector>
 
 namespace vecmath {
 
@@ -42,7 +62,7 @@ static_assert(sizeof(complex) == sizeof(complex_value) &&
               "std::complex<double> must have the layout of complex_value");
 
 // A result block of the library, owned: move-only, released with mem_free.
-template <class T> class result {
+template <class T> class [[nodiscard]] result {
 public:
     result() = default;
     result(T *data, std::size_t size) noexcept : data_(data), size_(size) {}
@@ -76,6 +96,7 @@ public:
     std::span<T> span() noexcept { return {data_, size_}; }
     std::span<const T> span() const noexcept { return {data_, size_}; }
     operator std::span<const T>() const noexcept { return span(); }
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
 private:
     T *data_ = nullptr;
@@ -94,11 +115,20 @@ struct range_error {
     const char *operation;
 };
 
-#if defined(__cpp_lib_expected) && __cpp_lib_expected >= 202202L
-template <class T> using expected = std::expected<T, range_error>;
-using unexpected = std::unexpected<range_error>;
-#else
-// The part of std::expected the operations use, for C++20.
+// Thrown by value() of an expected that holds a range error.
+class bad_expected_access : public std::runtime_error {
+public:
+    explicit bad_expected_access(range_error e)
+        : std::runtime_error(std::string("vecmath: argument out of range for ") + e.operation),
+          error_(e)
+    {
+    }
+    range_error error() const noexcept { return error_; }
+
+private:
+    range_error error_;
+};
+
 struct unexpected {
     explicit unexpected(range_error e) : error_(e) {}
     range_error error() const noexcept { return error_; }
@@ -107,34 +137,75 @@ private:
     range_error error_;
 };
 
+namespace detail {
+
+[[noreturn]] inline void misused(const char *what) { throw std::logic_error(what); }
+
+} // namespace detail
+
+// A value of T, or the range error of the call that should have made it.
 template <class T> class [[nodiscard]] expected {
 public:
     expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     expected(unexpected e) : state_(std::in_place_index<1>, e.error()) {}
     bool has_value() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return has_value(); }
+
     T &value() &
     {
-        check();
-        return std::get<0>(state_);
+        check_value();
+        return *std::get_if<0>(&state_);
     }
-    T &&value() &&
+    const T &value() const &
     {
-        check();
-        return std::get<0>(std::move(state_));
+        check_value();
+        return *std::get_if<0>(&state_);
     }
-    T &operator*() & { return std::get<0>(state_); }
-    T &&operator*() && { return std::get<0>(std::move(state_)); }
-    T *operator->() { return &std::get<0>(state_); }
-    range_error error() const { return std::get<1>(state_); }
+    T &&value() && { return std::move(value()); }
+
+    T &operator*() &
+    {
+        check_held();
+        return *std::get_if<0>(&state_);
+    }
+    const T &operator*() const &
+    {
+        check_held();
+        return *std::get_if<0>(&state_);
+    }
+    T &&operator*() && { return std::move(**this); }
+    T *operator->() { return &**this; }
+    const T *operator->() const { return &**this; }
+
+    template <class U> T value_or(U &&fallback) const &
+    {
+        return has_value() ? **this : static_cast<T>(std::forward<U>(fallback));
+    }
+    template <class U> T value_or(U &&fallback) &&
+    {
+        return has_value() ? std::move(**this) : static_cast<T>(std::forward<U>(fallback));
+    }
+
+    range_error error() const
+    {
+        if (has_value())
+            detail::misused("vecmath: error() of an expected that holds a value");
+        return *std::get_if<1>(&state_);
+    }
 
 private:
-    void check() const
+    void check_value() const
     {
         if (!has_value())
-            throw std::runtime_error(std::string("argument out of range for ") +
-                                     std::get<1>(state_).operation);
+            throw bad_expected_access(*std::get_if<1>(&state_));
     }
+    // * and -> assume a value, as std::expected's do; here it is checked.
+    void check_held() const
+    {
+        if (!has_value())
+            detail::misused("vecmath: the value of an expected that holds a range error");
+    }
+
     std::variant<T, range_error> state_;
 };
 
@@ -144,13 +215,22 @@ public:
     expected(unexpected e) : error_(e.error()), failed_(true) {}
     bool has_value() const noexcept { return !failed_; }
     explicit operator bool() const noexcept { return has_value(); }
-    range_error error() const { return error_; }
+    void value() const
+    {
+        if (failed_)
+            throw bad_expected_access(error_);
+    }
+    range_error error() const
+    {
+        if (!failed_)
+            detail::misused("vecmath: error() of an expected that holds a value");
+        return error_;
+    }
 
 private:
     range_error error_{nullptr};
     bool failed_ = false;
 };
-#endif
 
 namespace detail {
 
@@ -161,48 +241,81 @@ inline int32_t length_of(std::size_t n)
     return static_cast<int32_t>(n);
 }
 
-template <class In> constexpr int16_t type_of = std::is_same_v<In, complex> ? VT_COMPLEX : VT_REAL;
+// The C API allocates a result of n elements as one block of n times the
+// element size in a 32-bit byte count, and ends the process when that is
+// over INT32_MAX: refused here first, as an exception.
+template <class Out> bool fits_in_a_block(std::size_t n)
+{
+    return n <= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()) / sizeof(Out);
+}
 
-template <class T>
-constexpr int16_t element_type_of = std::is_same_v<T, complex> ? VT_COMPLEX : VT_REAL;
+[[noreturn]] inline void over_block_limit()
+{
+    throw std::length_error("vecmath: the result would be over the block limit, INT32_MAX bytes");
+}
+
+template <class Out> void check_block(std::size_t n)
+{
+    if (!fits_in_a_block<Out>(n))
+        over_block_limit();
+}
+
+template <class T> constexpr int16_t type_of = std::is_same_v<T, complex> ? VT_COMPLEX : VT_REAL;
 
 // One call of a C operation: the block it returns, owned, as a result of Out.
 template <class Out, class In> result<Out> call(vector_op *op, std::span<const In> in)
 {
+    const int32_t n = length_of(in.size());
+    check_block<Out>(in.size());
     int32_t length = 0;
     int16_t type = 0;
-    void *block = op(in.data(), type_of<In>, length_of(in.size()), &length, &type);
+    void *block = op(in.data(), type_of<In>, n, &length, &type);
     return result<Out>(static_cast<Out *>(block), block ? static_cast<std::size_t>(length) : 0);
 }
 
 template <class Out, class In>
 expected<result<Out>> call_in_domain(vector_op *op, const char *name, std::span<const In> in)
 {
+    const int32_t n = length_of(in.size());
+    check_block<Out>(in.size());
     int32_t length = 0;
     int16_t type = 0;
-    void *block = op(in.data(), type_of<In>, length_of(in.size()), &length, &type);
+    void *block = op(in.data(), type_of<In>, n, &length, &type);
     if (block == nullptr && length != 0)
         return unexpected(range_error{name});
     return result<Out>(static_cast<Out *>(block), block ? static_cast<std::size_t>(length) : 0);
 }
 
+// The output may be the input itself, element for element (each element is
+// read before its result is written), but may not overlap it otherwise.
+template <class In, class Out> void check_overlap(std::span<const In> in, std::span<Out> out)
+{
+    const auto in_first = reinterpret_cast<std::uintptr_t>(in.data());
+    const auto out_first = reinterpret_cast<std::uintptr_t>(out.data());
+    if (in.empty() || (in_first == out_first && in.size_bytes() == out.size_bytes()))
+        return;
+    if (in_first < out_first + out.size_bytes() && out_first < in_first + in.size_bytes())
+        throw std::invalid_argument("vecmath: the output span overlaps the input");
+}
+
 // One call into the caller's span. VEC_INTO_RANGE_ERROR is the only failure
-// left once the lengths and types have been checked here.
+// left once the lengths and the overlap have been checked here.
 template <class In, class Out>
 int32_t call_into(vector_into_op *op, std::span<const In> in, std::span<Out> out)
 {
     if (out.size() != in.size())
         throw std::length_error("vecmath: the output span must have the input's length");
-    const auto in_first = reinterpret_cast<std::uintptr_t>(in.data());
-    const auto out_first = reinterpret_cast<std::uintptr_t>(out.data());
-    if (!in.empty() && in_first < out_first + out.size_bytes() &&
-        out_first < in_first + in.size_bytes())
-        throw std::invalid_argument("vecmath: the output span overlaps the input");
+    check_overlap(in, out);
     const int32_t status =
-        op(in.data(), type_of<In>, length_of(in.size()), out.data(), element_type_of<Out>);
-    if (status == VEC_INTO_WRONG_TYPE)
+        op(in.data(), type_of<In>, length_of(in.size()), out.data(), type_of<Out>);
+    switch (status) {
+    case VEC_INTO_WRONG_TYPE:
         throw std::invalid_argument("vecmath: the output span has the wrong element type");
-    return status;
+    case VEC_INTO_OVERLAP:
+        throw std::invalid_argument("vecmath: the output span overlaps the input");
+    case VEC_INTO_NULL_OUTPUT: throw std::invalid_argument("vecmath: the output span is null");
+    default: return status;
+    }
 }
 
 template <class In, class Out>
@@ -259,6 +372,53 @@ template <vector_op *Op, vector_into_op *Into, class ComplexOut> struct domain_o
     }
 };
 
+inline bool sqrt_is_complex(std::span<const double> x)
+{
+    for (double v : x)
+        if (v < 0)
+            return true;
+    return false;
+}
+
+// The square root: of a real vector real, or complex when an element is
+// below zero. Into the caller's memory, the element type of `out` must be
+// the one the input gives (std::invalid_argument otherwise, nothing written):
+// sqrt_is_complex tells which.
+struct square_root {
+    [[nodiscard]] sqrt_result operator()(std::span<const double> x) const
+    {
+        const int32_t n = detail::length_of(x.size());
+        // A complex result takes twice the bytes of a real one: only a
+        // vector whose complex result would be too large needs the scan.
+        if (!detail::fits_in_a_block<double>(x.size()) ||
+            (!detail::fits_in_a_block<complex>(x.size()) && sqrt_is_complex(x)))
+            detail::over_block_limit();
+        int32_t length = 0;
+        int16_t type = 0;
+        void *block = vec_sqrt(x.data(), VT_REAL, n, &length, &type);
+        const std::size_t size = block ? static_cast<std::size_t>(length) : 0;
+        if (type == VT_COMPLEX)
+            return complex_result(static_cast<complex *>(block), size);
+        return real_result(static_cast<double *>(block), size);
+    }
+    complex_result operator()(std::span<const complex> z) const
+    {
+        return detail::call<complex>(vec_sqrt, z);
+    }
+    void operator()(std::span<const double> x, std::span<double> out) const
+    {
+        detail::call_into(vec_sqrt_into, x, out);
+    }
+    void operator()(std::span<const double> x, std::span<complex> out) const
+    {
+        detail::call_into(vec_sqrt_into, x, out);
+    }
+    void operator()(std::span<const complex> z, std::span<complex> out) const
+    {
+        detail::call_into(vec_sqrt_into, z, out);
+    }
+};
+
 inline constexpr operation<vec_magnitude, vec_magnitude_into, double, double> magnitude{};
 inline constexpr operation<vec_phase, vec_phase_into, double, double> phase{};
 inline constexpr operation<vec_times_j, vec_times_j_into, complex, complex> times_j{};
@@ -269,51 +429,9 @@ inline constexpr domain_operation<vec_decibel, vec_decibel_into, double> decibel
 inline constexpr domain_operation<vec_log10, vec_log10_into, complex> log10{"log"};
 inline constexpr domain_operation<vec_ln, vec_ln_into, complex> ln{"ln"};
 inline constexpr operation<vec_exp, vec_exp_into, double, complex> exp{};
+inline constexpr square_root sqrt{};
 inline constexpr operation<vec_sin, vec_sin_into, double, complex> sin{};
 inline constexpr operation<vec_cos, vec_cos_into, double, complex> cos{};
-
-// The square root of a real vector: real, or complex when an element is
-// below zero. Into the caller's memory, the element type of `out` must be
-// the one the input gives (std::invalid_argument otherwise, nothing written):
-// sqrt_is_complex tells which.
-inline sqrt_result sqrt(std::span<const double> x)
-{
-    int32_t length = 0;
-    int16_t type = 0;
-    void *block = vec_sqrt(x.data(), VT_REAL, detail::length_of(x.size()), &length, &type);
-    const std::size_t n = block ? static_cast<std::size_t>(length) : 0;
-    if (type == VT_COMPLEX)
-        return complex_result(static_cast<complex *>(block), n);
-    return real_result(static_cast<double *>(block), n);
-}
-
-inline complex_result sqrt(std::span<const complex> z)
-{
-    return detail::call<complex>(vec_sqrt, z);
-}
-
-inline bool sqrt_is_complex(std::span<const double> x)
-{
-    for (double v : x)
-        if (v < 0)
-            return true;
-    return false;
-}
-
-inline void sqrt(std::span<const double> x, std::span<double> out)
-{
-    detail::call_into(vec_sqrt_into, x, out);
-}
-
-inline void sqrt(std::span<const double> x, std::span<complex> out)
-{
-    detail::call_into(vec_sqrt_into, x, out);
-}
-
-inline void sqrt(std::span<const complex> z, std::span<complex> out)
-{
-    detail::call_into(vec_sqrt_into, z, out);
-}
 
 } // namespace vecmath
 
