@@ -1,11 +1,14 @@
 // The caller-provided forms of the operations (vec_*_into): the operation
 // itself runs, with its result block replaced by the caller's memory for the
 // call (operation.h, begin_result). So the same loops give the same bits, and
-// nothing is allocated or zero-filled. Before the call, the caller's element
-// type is checked against the result type the operation's rule gives for this
-// input: on a mismatch nothing is read or written.
+// nothing is allocated or zero-filled. Before the call, the input type code,
+// the caller's element type (against the result type the operation's rule
+// gives for this input) and the output pointer are checked: on a refusal
+// nothing is written.
 #include "kernels.h"
 #include "operation.h"
+
+#include <cstdint>
 
 using namespace vecmath_detail;
 
@@ -17,21 +20,24 @@ namespace {
 thread_local provided_result provided = {nullptr, 0};
 
 // The result type of an operation's rule for each reading of its input.
-struct result_types {
+struct form {
     int16_t for_complex; // VT_COMPLEX input
     int16_t for_real;    // VT_REAL input
-    int16_t for_other;   // any other code
 };
 
-constexpr result_types always_real = {VT_REAL, VT_REAL, VT_REAL};
-constexpr result_types always_complex = {VT_COMPLEX, VT_COMPLEX, VT_COMPLEX};
-constexpr result_types like_input = {VT_COMPLEX, VT_REAL, VT_REAL};
+constexpr form always_real = {VT_REAL, VT_REAL};
+constexpr form always_complex = {VT_COMPLEX, VT_COMPLEX};
+constexpr form like_input = {VT_COMPLEX, VT_REAL};
 
-int16_t result_type(const result_types &types, int16_t type)
+// One call of the operation into `out`; false after a range error.
+bool run(vector_op *op, const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
 {
-    if (type == VT_COMPLEX)
-        return types.for_complex;
-    return type == VT_REAL ? types.for_real : types.for_other;
+    provided = {out, out_type};
+    int32_t out_length = 0;
+    int16_t out_code = 0;
+    const void *written = op(data, type, length, &out_length, &out_code);
+    provided = {nullptr, 0};
+    return written != nullptr;
 }
 
 int32_t call_into(vector_op *op, int16_t result, const void *data, int16_t type, int32_t length,
@@ -39,22 +45,20 @@ int32_t call_into(vector_op *op, int16_t result, const void *data, int16_t type,
 {
     if (length < 0)
         return VEC_INTO_BAD_LENGTH;
-    if (out_type != result)
+    if ((type != VT_REAL && type != VT_COMPLEX) || out_type != result)
         return VEC_INTO_WRONG_TYPE;
     if (length == 0)
         return VEC_INTO_OK;
-    provided = {out, out_type};
-    int32_t out_length = 0;
-    int16_t out_code = 0;
-    const void *written = op(data, type, length, &out_length, &out_code);
-    provided = {nullptr, 0};
-    return written != nullptr ? VEC_INTO_OK : VEC_INTO_RANGE_ERROR;
+    if (out == nullptr)
+        return VEC_INTO_NULL_OUTPUT;
+    return run(op, data, type, length, out, out_type) ? VEC_INTO_OK : VEC_INTO_RANGE_ERROR;
 }
 
-int32_t into(vector_op *op, const result_types &types, const void *data, int16_t type,
-             int32_t length, void *out, int16_t out_type)
+int32_t into(vector_op *op, const form &f, const void *data, int16_t type, int32_t length,
+             void *out, int16_t out_type)
 {
-    return call_into(op, result_type(types, type), data, type, length, out, out_type);
+    const int16_t result = type == VT_COMPLEX ? f.for_complex : f.for_real;
+    return call_into(op, result, data, type, length, out, out_type);
 }
 
 } // namespace
@@ -119,8 +123,8 @@ int32_t vec_exp_into(const void *data, int16_t type, int32_t length, void *out, 
     return into(vec_exp, like_input, data, type, length, out, out_type);
 }
 
-// Real input gives a complex result when an element is below zero, and
-// codes other than 1 and 2 always do: the scan is the operation's own.
+// Real input gives a complex result when an element is below zero: the scan
+// is the operation's own.
 int32_t vec_sqrt_into(const void *data, int16_t type, int32_t length, void *out, int16_t out_type)
 {
     int16_t result = VT_COMPLEX;

@@ -149,17 +149,26 @@ VECMATH_API vector_op vec_cos;
  * Caller-provided results: each operation again, writing its result into
  * `out`, `length` elements of `out_type` that the caller owns, with no
  * allocation and no zero fill. The same rule and the same bits as the
- * operation; `out` must not overlap `data`. Returns VEC_INTO_OK; or
- * VEC_INTO_WRONG_TYPE when out_type is not the result type the rule gives for
- * this input, or VEC_INTO_BAD_LENGTH for a negative length, and then nothing
- * was read or written; or, for vec_decibel_into, vec_log10_into and
- * vec_ln_into, VEC_INTO_RANGE_ERROR: one line went to error_stream, and the
- * contents of `out` are unspecified.
+ * operation; `out` must not overlap `data`. Only the input codes VT_REAL and
+ * VT_COMPLEX are accepted.
+ *
+ * Returns VEC_INTO_OK; or, and then nothing was written (and the input was
+ * read only by vec_sqrt_into of real input, to settle the result type):
+ *   VEC_INTO_BAD_LENGTH   a negative length;
+ *   VEC_INTO_WRONG_TYPE   an input code other than VT_REAL and VT_COMPLEX,
+ *                         or an out_type that is not the result type the
+ *                         rule gives for this input;
+ *   VEC_INTO_NULL_OUTPUT  a null `out` with a length above 0 (a length of
+ *                         0 writes nothing and returns VEC_INTO_OK);
+ * or, for vec_decibel_into, vec_log10_into and vec_ln_into,
+ * VEC_INTO_RANGE_ERROR: one line went to error_stream, and the contents of
+ * `out` are unspecified.
  */
 #define VEC_INTO_OK 0
 #define VEC_INTO_RANGE_ERROR 1
 #define VEC_INTO_WRONG_TYPE (-1)
 #define VEC_INTO_BAD_LENGTH (-2)
+#define VEC_INTO_NULL_OUTPUT (-3)
 
 typedef int32_t vector_into_op(const void *data, int16_t type, int32_t length, void *out,
                                int16_t out_type);

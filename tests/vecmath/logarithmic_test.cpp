@@ -123,14 +123,16 @@ TEST_P(RangeError, WritesOneLineAndReturnsNull)
     EXPECT_EQ(std::memcmp(before.data(), c.input.data(), before.size() * sizeof(double)), 0);
     EXPECT_EQ(capture.since(mark), c.line);
 
-    // The caller-provided form reports the same line and says so.
+    // The caller-provided form reports the same line and says so (it takes
+    // no other codes than VT_REAL and VT_COMPLEX).
     const reference::pairing *op = reference::pairing_of(c.op);
     ASSERT_NE(op, nullptr);
+    const bool known_code = c.type == VT_REAL || c.type == VT_COMPLEX;
     std::vector<double> out(c.input.size() * 2);
     const long again = capture.start();
     EXPECT_EQ(op->into(c.input.data(), c.type, length, out.data(), c.want_type),
-              VEC_INTO_RANGE_ERROR);
-    EXPECT_EQ(capture.since(again), c.line);
+              known_code ? VEC_INTO_RANGE_ERROR : VEC_INTO_WRONG_TYPE);
+    EXPECT_EQ(capture.since(again), known_code ? c.line : "");
 }
 
 const char db_line[] = "Error: argument out of range for db\n";
