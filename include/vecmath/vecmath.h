@@ -149,8 +149,15 @@ VECMATH_API vector_op vec_cos;
  * Caller-provided results: each operation again, writing its result into
  * `out`, `length` elements of `out_type` that the caller owns, with no
  * allocation and no zero fill. The same rule and the same bits as the
- * operation; `out` must not overlap `data`. Only the input codes VT_REAL and
- * VT_COMPLEX are accepted.
+ * operation. Only the input codes VT_REAL and VT_COMPLEX are accepted.
+ *
+ * `out` may be `data` itself when the result's elements have the input's
+ * size (real to real, complex to complex): the result then replaces the
+ * input. Every other overlap of the input's bytes and the result's is
+ * refused, `out` == `data` included when the sizes differ (vec_magnitude,
+ * vec_phase, vec_real_part, vec_imag_part, vec_positive and vec_decibel of
+ * complex input, vec_times_j of real input, vec_sqrt of real input with an
+ * element below zero).
  *
  * Returns VEC_INTO_OK; or, and then nothing was written (and the input was
  * read only by vec_sqrt_into of real input, to settle the result type):
@@ -160,15 +167,19 @@ VECMATH_API vector_op vec_cos;
  *                         rule gives for this input;
  *   VEC_INTO_NULL_OUTPUT  a null `out` with a length above 0 (a length of
  *                         0 writes nothing and returns VEC_INTO_OK);
+ *   VEC_INTO_OVERLAP      `out` overlaps `data` other than as above;
  * or, for vec_decibel_into, vec_log10_into and vec_ln_into,
  * VEC_INTO_RANGE_ERROR: one line went to error_stream, and the contents of
- * `out` are unspecified.
+ * `out` are unspecified, except in place: then the input is left as it was
+ * (in place, every element is tested against the domain before the first
+ * is overwritten).
  */
 #define VEC_INTO_OK 0
 #define VEC_INTO_RANGE_ERROR 1
 #define VEC_INTO_WRONG_TYPE (-1)
 #define VEC_INTO_BAD_LENGTH (-2)
 #define VEC_INTO_NULL_OUTPUT (-3)
+#define VEC_INTO_OVERLAP (-4)
 
 typedef int32_t vector_into_op(const void *data, int16_t type, int32_t length, void *out,
                                int16_t out_type);
