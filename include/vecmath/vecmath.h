@@ -159,8 +159,9 @@ VECMATH_API vector_op vec_cos;
  * complex input, vec_times_j of real input, vec_sqrt of real input with an
  * element below zero).
  *
- * Returns VEC_INTO_OK; or, and then nothing was written (and the input was
- * read only by vec_sqrt_into of real input, to settle the result type):
+ * Returns VEC_INTO_OK; or one of these, tested in this order, and then
+ * nothing was written (and the input was read only by vec_sqrt_into of real
+ * input, to settle the result type):
  *   VEC_INTO_BAD_LENGTH   a negative length;
  *   VEC_INTO_WRONG_TYPE   an input code other than VT_REAL and VT_COMPLEX,
  *                         or an out_type that is not the result type the
