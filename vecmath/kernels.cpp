@@ -156,7 +156,7 @@ bool real_logarithm(const double *in, double *out, int32_t n,
         const int32_t count = n - start < block ? n - start : block;
         int32_t outside = 0, zero = 0;
         for (int32_t i = start; i < start + count; ++i) {
-            outside |= in[i] >= 0 ? 0 : 1;
+            outside |= in_logarithm_domain(in[i]) ? 0 : 1;
             zero |= in[i] == 0 ? 1 : 0;
         }
         if (outside != 0)
@@ -187,7 +187,7 @@ bool decibel_real(const double *in, double *out, int32_t n)
         const int32_t count = n - start < block ? n - start : block;
         int32_t outside = 0;
         for (int32_t i = start; i < start + count; ++i)
-            outside |= in[i] > 0 ? 0 : 1;
+            outside |= in_decibel_domain(in[i]) ? 0 : 1;
         if (outside != 0)
             return false;
         decibel_array(in + start, out + start, count);

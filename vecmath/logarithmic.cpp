@@ -30,7 +30,7 @@ void *complex_logarithm(const char *short_name, kernel<double, double> log_of, d
         const int32_t count = length - start < complex_block ? length - start : complex_block;
         for (int32_t i = 0; i < count; ++i) {
             modulus[i] = modulus_of(in[start + i]);
-            if (!(modulus[i] >= 0)) {
+            if (!in_logarithm_domain(modulus[i])) {
                 report_range_error(short_name);
                 release_result(out);
                 return nullptr;
@@ -68,7 +68,7 @@ extern "C" void *vec_decibel(const void *data, int16_t type, int32_t length, int
         k.magnitude_complex(in + start, modulus, count);
         int32_t outside = 0;
         for (int32_t i = 0; i < count; ++i)
-            outside |= modulus[i] > 0 ? 0 : 1;
+            outside |= in_decibel_domain(modulus[i]) ? 0 : 1;
         if (outside != 0) {
             report_range_error("db");
             release_result(out);

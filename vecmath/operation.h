@@ -157,6 +157,13 @@ inline constexpr double zero_substitute_base = 3.4028234663852886e38; // (2 - 2^
 inline constexpr double ln_zero_substitute = -0x1.62e42feba39efp+6;    // -88.722839052068352
 inline constexpr double log10_zero_substitute = -0x1.344135067e309p+5; // -38.531839419103626
 
+// The domains of the logarithmic operations, each test written once: a real
+// element, or the unscaled modulus of a complex one, is inside when
+//   ln, log10: x >= 0 (negatives and NaN are out; zeros take -L(S))
+//   db:        x > 0
+inline bool in_logarithm_domain(double x) { return x >= 0; }
+inline bool in_decibel_domain(double x) { return x > 0; }
+
 // Radians to degrees: divide by pi first, then multiply by 180 (the factor
 // 180/pi is never formed; it would change the last bit of many angles).
 inline double degrees_from_radians(double r) { return (r / pi) * 180.0; }

@@ -6,8 +6,13 @@
 //   the rest   the elements, as doubles
 // and the call must agree with the reference bit for bit and keep the call
 // contract: exactly one heap request, of length x element size bytes, none
-// for an empty input, and nothing left allocated after a range error.
+// for an empty input, and nothing left allocated after a range error. The
+// caller-provided form must refuse a null output (and any input code but
+// VT_REAL and VT_COMPLEX), and in place give the same bits, or refuse where
+// the elements change size, or leave the input whole after a range error;
+// it never asks the heap.
 #include "compare.h"
+#include "support/bits.h"
 
 #include <vecmath/vecmath.h>
 
@@ -55,6 +60,57 @@ int16_t type_code(uint8_t flags, const uint8_t *bytes)
     case 2: return static_cast<int16_t>(bytes[2] | bytes[3] << 8);
     default: return VT_COMPLEX;
     }
+}
+
+// The caller-provided form with a null output, then in place on a copy of
+// the input; `want` is the allocating form's result (null after a range
+// error) and `want_type` its out-type.
+void check_into(const reference::pairing &op, int16_t type, const std::vector<double> &data,
+                int32_t length, bool degrees, const double *want, int16_t want_type)
+{
+    const bool known = type == VT_REAL || type == VT_COMPLEX;
+    std::vector<double> inout = data;
+    error_stream = report_sink;
+    angles_in_degrees = degrees ? 1 : 0;
+    heap_requests = 0;
+    counting = true;
+    const int32_t null_status = op.into(data.data(), type, length, nullptr, want_type);
+    const int32_t status = op.into(inout.data(), type, length, inout.data(), want_type);
+    counting = false;
+    const int requests = heap_requests;
+    angles_in_degrees = 0;
+    error_stream = nullptr;
+
+    auto expect = [&](const char *what, int32_t got, int32_t wanted) {
+        if (got != wanted)
+            finding(op, type, length, degrees,
+                    std::string(what) + ": status " + std::to_string(got) + ", want " +
+                        std::to_string(wanted));
+    };
+    if (requests != 0)
+        finding(op, type, length, degrees, "the caller-provided form asked the heap");
+    expect("null output", null_status,
+           !known       ? VEC_INTO_WRONG_TYPE
+           : length > 0 ? VEC_INTO_NULL_OUTPUT
+                        : VEC_INTO_OK);
+    const bool same_size = (type == VT_COMPLEX) == (want_type == VT_COMPLEX);
+    if (!known || length == 0) {
+        expect("in place", status, known ? VEC_INTO_OK : VEC_INTO_WRONG_TYPE);
+    } else if (!same_size) {
+        expect("in place, elements of another size", status, VEC_INTO_OVERLAP);
+    } else if (want == nullptr) {
+        expect("in place, range error", status, VEC_INTO_RANGE_ERROR);
+    } else {
+        expect("in place", status, VEC_INTO_OK);
+        for (size_t k = 0; k < inout.size(); ++k)
+            if (!testbits::same_value(inout[k], want[k]))
+                finding(op, type, length, degrees,
+                        "in place, double " + std::to_string(k) + ": got " +
+                            testbits::describe(inout[k]) + ", want " + testbits::describe(want[k]));
+        return;
+    }
+    if (!data.empty() && std::memcmp(inout.data(), data.data(), data.size() * sizeof(double)) != 0)
+        finding(op, type, length, degrees, "a refused or failed call in place changed the input");
 }
 
 } // namespace
@@ -112,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
             finding(op, type, length, degrees,
                     "a block of " + std::to_string(bytes_given) + " bytes");
     }
+    check_into(op, type, data, length, degrees, static_cast<const double *>(block), out_type);
     mem_free(block);
     return 0;
 }

@@ -149,12 +149,31 @@ VECMATH_API vector_op vec_cos;
  * Caller-provided results: each operation again, writing its result into
  * `out`, `length` elements of `out_type` that the caller owns, with no
  * allocation and no zero fill. The same rule and the same bits as the
- * operation; `out` must not overlap `data`. Returns VEC_INTO_OK; or
- * VEC_INTO_WRONG_TYPE when out_type is not the result type the rule gives for
- * this input, or VEC_INTO_BAD_LENGTH for a negative length, and then nothing
- * was read or written; or, for vec_decibel_into, vec_log10_into and
- * vec_ln_into, VEC_INTO_RANGE_ERROR: one line went to error_stream, and the
- * contents of `out` are unspecified.
+ * operation. Only the input codes VT_REAL and VT_COMPLEX are accepted.
+ *
+ * `out` may be `data` itself when the result's elements have the input's
+ * size (real to real, complex to complex): the result then replaces the
+ * input. Every other overlap of the input's bytes and the result's is
+ * refused, `out` == `data` included when the sizes differ (vec_magnitude,
+ * vec_phase, vec_real_part, vec_imag_part, vec_positive and vec_decibel of
+ * complex input, vec_times_j of real input, vec_sqrt of real input with an
+ * element below zero).
+ *
+ * Returns VEC_INTO_OK; or one of these, tested in this order, and then
+ * nothing was written (and the input was read only by vec_sqrt_into of real
+ * input, to settle the result type):
+ *   VEC_INTO_BAD_LENGTH   a negative length;
+ *   VEC_INTO_WRONG_TYPE   an input code other than VT_REAL and VT_COMPLEX,
+ *                         or an out_type that is not the result type the
+ *                         rule gives for this input;
+ *   VEC_INTO_NULL_OUTPUT  a null `out` with a length above 0 (a length of
+ *                         0 writes nothing and returns VEC_INTO_OK);
+ *   VEC_INTO_OVERLAP      `out` overlaps `data` other than as above;
+ * or, for vec_decibel_into, vec_log10_into and vec_ln_into,
+ * VEC_INTO_RANGE_ERROR: one line went to error_stream, and the contents of
+ * `out` are unspecified, except in place: then the input is left as it was
+ * (in place, every element is tested against the domain before the first
+ * is overwritten).
  */
 #define VEC_INTO_OK 0
 #define VEC_INTO_RANGE_ERROR 1

@@ -123,14 +123,35 @@ TEST_P(RangeError, WritesOneLineAndReturnsNull)
     EXPECT_EQ(std::memcmp(before.data(), c.input.data(), before.size() * sizeof(double)), 0);
     EXPECT_EQ(capture.since(mark), c.line);
 
-    // The caller-provided form reports the same line and says so.
+    // The caller-provided form reports the same line and says so (it takes
+    // no other codes than VT_REAL and VT_COMPLEX); in place, where the
+    // elements keep their size, it leaves the input as it was.
     const reference::pairing *op = reference::pairing_of(c.op);
     ASSERT_NE(op, nullptr);
+    const bool known_code = c.type == VT_REAL || c.type == VT_COMPLEX;
     std::vector<double> out(c.input.size() * 2);
     const long again = capture.start();
     EXPECT_EQ(op->into(c.input.data(), c.type, length, out.data(), c.want_type),
+              known_code ? VEC_INTO_RANGE_ERROR : VEC_INTO_WRONG_TYPE);
+    EXPECT_EQ(capture.since(again), known_code ? c.line : "");
+    if (!known_code || c.want_type != c.type)
+        return;
+    std::vector<double> in_place = c.input;
+    const long third = capture.start();
+    EXPECT_EQ(op->into(in_place.data(), c.type, length, in_place.data(), c.type),
               VEC_INTO_RANGE_ERROR);
-    EXPECT_EQ(capture.since(again), c.line);
+    EXPECT_EQ(capture.since(third), c.line);
+    EXPECT_EQ(std::memcmp(before.data(), in_place.data(), before.size() * sizeof(double)), 0)
+        << "a failed call in place changed the input";
+}
+
+// `bad` (one element's doubles) after 600 elements inside every domain:
+// past the first blocks of every loop.
+std::vector<double> after_good_elements(std::vector<double> bad)
+{
+    std::vector<double> input(600 * bad.size(), 2.0);
+    input.insert(input.end(), bad.begin(), bad.end());
+    return input;
 }
 
 const char db_line[] = "Error: argument out of range for db\n";
@@ -159,6 +180,12 @@ const range_case range_cases[] = {
     {"ln of -1", vec_ln, VT_REAL, {-1.0}, VT_REAL, ln_line},
     {"ln of -inf", vec_ln, VT_REAL, {0.0, -inf}, VT_REAL, ln_line},
     {"ln of complex NaN in either part", vec_ln, VT_COMPLEX, {-inf, nan, nan, 1}, VT_COMPLEX, ln_line},
+    {"db of 0 after good elements", vec_decibel, VT_REAL, after_good_elements({0.0}), VT_REAL, db_line},
+    {"db of complex 0 after good elements", vec_decibel, VT_COMPLEX, after_good_elements({0, 0}), VT_REAL, db_line},
+    {"log of -1 after good elements", vec_log10, VT_REAL, after_good_elements({-1.0}), VT_REAL, log_line},
+    {"log of complex NaN after good elements", vec_log10, VT_COMPLEX, after_good_elements({1, nan}), VT_COMPLEX, log_line},
+    {"ln of NaN after good elements", vec_ln, VT_REAL, after_good_elements({nan}), VT_REAL, ln_line},
+    {"ln of complex NaN after good elements", vec_ln, VT_COMPLEX, after_good_elements({nan, 0}), VT_COMPLEX, ln_line},
 };
 // clang-format on
 
