@@ -130,9 +130,7 @@ void sqrt_complex(const complex_value *in, complex_value *out, int32_t n)
     each(in, out, n, complex_sqrt);
 }
 
-// The products with a NaN flag ORed up, which vectorises where a select on
-// every part would cost more than the products; the rare block with a NaN
-// then takes a second pass.
+// Each NaN part of out[i] as nan.h says for the element z[i].
 void settle_complex_nans(const complex_value *z, complex_value *out, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
@@ -140,6 +138,9 @@ void settle_complex_nans(const complex_value *z, complex_value *out, int32_t n)
                                settled(out[i].im, z[i].re, z[i].im)};
 }
 
+// The products with a NaN flag ORed up, which vectorises where a select on
+// every part would cost more than the products; the rare block with a NaN
+// then takes a second pass.
 void complex_products(const double *__restrict a, const double *__restrict b,
                       const double *__restrict c, const double *__restrict d, double sign,
                       const complex_value *__restrict z, complex_value *__restrict out, int32_t n)
