@@ -10,7 +10,7 @@ namespace {
 
 // The phases a block at a time: the parts of the block apart, their
 // atan2(im, re) by the level's kernel (correctly rounded, elementary/), then
-// the conversion to degrees where it applies.
+// the conversion to degrees where it applies, then the NaN of nan.h.
 void *complex_phase(const void *data, int32_t length, int32_t *out_length, int16_t *out_type)
 {
     constexpr int32_t block = 256;
@@ -27,6 +27,9 @@ void *complex_phase(const void *data, int32_t length, int32_t *out_length, int16
         if (angles_in_degrees != 0)
             for (int32_t i = start; i < start + count; ++i)
                 out[i] = degrees_from_radians(out[i]);
+        // atan2 gives y's NaN first; the phase, as every complex rule, re's.
+        for (int32_t i = 0; i < count; ++i)
+            out[start + i] = settled(out[start + i], re[i], im[i]);
     }
     return out;
 }

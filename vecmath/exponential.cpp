@@ -15,7 +15,7 @@ using namespace vecmath_detail;
 namespace {
 
 // e = exp(re), sin(im) and cos(im) for a block of elements at a time, then
-// (cos(im)*e, sin(im)*e) element by element.
+// (cos(im)*e, sin(im)*e) by the level's kernel.
 void *complex_exp(const void *data, int32_t length, int32_t *out_length, int16_t *out_type)
 {
     complex_value *out = begin_result<complex_value>(length, out_length, out_type);
@@ -31,8 +31,9 @@ void *complex_exp(const void *data, int32_t length, int32_t *out_length, int16_t
         }
         k.exp(re, e, count);
         k.sincos(im, sin_im, cos_im, count);
-        for (int32_t i = 0; i < count; ++i)
-            out[start + i] = complex_value{cos_im[i] * e[i], sin_im[i] * e[i]};
+        // The products, with the NaN of nan.h where one comes out: which
+        // NaN a product of two (or 0 * inf) gives is the processor's choice.
+        k.complex_products(cos_im, e, sin_im, e, 1.0, in + start, out + start, count);
     }
     return out;
 }

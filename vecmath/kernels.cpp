@@ -29,7 +29,7 @@ double positive_test(double x) { return x > 0 ? 1.0 : 0.0; }
 // (sqrt(x), 0).
 complex_value real_sqrt_as_complex(double x)
 {
-    const double root = std::sqrt(real_magnitude(x));
+    const double root = settled(std::sqrt(real_magnitude(x)), x);
     const bool below = x < 0;
     return complex_value{below ? 0.0 : root, below ? root : 0.0};
 }
@@ -47,6 +47,8 @@ complex_value real_sqrt_as_complex(double x)
 // r + |x| equals r + x and r - x for x > 0 and x < 0, bit for bit, so the
 // two sides share one expression each, and the three cases share one square
 // root besides r. Every square root sees zero, a positive number or NaN.
+// A part that comes out NaN (a NaN part, or inf / inf where y or x is
+// infinite) is then the NaN nan.h chooses.
 complex_value complex_sqrt(complex_value z)
 {
     const double x = z.re, y = z.im;
@@ -61,7 +63,7 @@ complex_value complex_sqrt(complex_value z)
     const double left_re = y == 0 ? 0.0 : second;
     const double u = x == 0 ? on_axis_re : x > 0 ? first : left_re;
     const double v = x == 0 ? root : x > 0 ? second : first;
-    return complex_value{u, v};
+    return complex_value{settled(u, x, y), settled(v, x, y)};
 }
 
 // result element i := rule(input element i).
@@ -76,7 +78,7 @@ void magnitude_real(const double *in, double *out, int32_t n) { each(in, out, n,
 
 void magnitude_complex(const complex_value *in, double *out, int32_t n)
 {
-    each(in, out, n, modulus_of);
+    each(in, out, n, [](complex_value z) { return settled(modulus_of(z), z.re, z.im); });
 }
 
 void times_j_complex(const complex_value *in, complex_value *out, int32_t n)
@@ -115,7 +117,7 @@ void positive_real(const double *in, double *out, int32_t n) { each(in, out, n, 
 
 void sqrt_real(const double *in, double *out, int32_t n)
 {
-    each(in, out, n, [](double x) { return std::sqrt(x); });
+    each(in, out, n, [](double x) { return settled(std::sqrt(x), x); });
 }
 
 void sqrt_real_to_complex(const double *in, complex_value *out, int32_t n)
@@ -126,6 +128,31 @@ void sqrt_real_to_complex(const double *in, complex_value *out, int32_t n)
 void sqrt_complex(const complex_value *in, complex_value *out, int32_t n)
 {
     each(in, out, n, complex_sqrt);
+}
+
+// Each NaN part of out[i] as nan.h says for the element z[i].
+void settle_complex_nans(const complex_value *z, complex_value *out, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = complex_value{settled(out[i].re, z[i].re, z[i].im),
+                               settled(out[i].im, z[i].re, z[i].im)};
+}
+
+// The products with a NaN flag ORed up, which vectorises where a select on
+// every part would cost more than the products; the rare block with a NaN
+// then takes a second pass.
+void complex_products(const double *__restrict a, const double *__restrict b,
+                      const double *__restrict c, const double *__restrict d, double sign,
+                      const complex_value *__restrict z, complex_value *__restrict out, int32_t n)
+{
+    int64_t found_nan = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const double u = a[i] * b[i], v = (sign * c[i]) * d[i];
+        out[i] = complex_value{u, v};
+        found_nan |= std::isunordered(u, v) ? 1 : 0;
+    }
+    if (found_nan != 0)
+        settle_complex_nans(z, out, n);
 }
 
 // Tested a block at a time: the test within a block has no early exit and
@@ -214,6 +241,7 @@ extern const kernel_table table = {
     .ln_real = ln_real,
     .log10_real = log10_real,
     .decibel_real = decibel_real,
+    .complex_products = complex_products,
     // Elementary functions, correctly rounded (elementary/).
     .exp = exp_array,
     .log = log_array,

@@ -38,6 +38,11 @@ struct kernel_table {
     bool (*ln_real)(const double *in, double *out, int32_t n);
     bool (*log10_real)(const double *in, double *out, int32_t n);
     bool (*decibel_real)(const double *in, double *out, int32_t n);
+    // The last step of the complex exp, sin and cos: out[i] = (a[i] * b[i],
+    // (sign * c[i]) * d[i]), sign +1 or -1, then the NaN of nan.h from the
+    // element z[i] the factors came from wherever a part is NaN.
+    void (*complex_products)(const double *a, const double *b, const double *c, const double *d,
+                             double sign, const complex_value *z, complex_value *out, int32_t n);
     // Elementary functions, correctly rounded (elementary/).
     kernel<double, double> exp;
     kernel<double, double> log;

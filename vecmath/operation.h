@@ -3,6 +3,8 @@
 #ifndef VECMATH_OPERATION_H
 #define VECMATH_OPERATION_H
 
+#include "nan.h"
+
 #include <vecmath/vecmath.h>
 
 #include <cmath>
@@ -144,6 +146,8 @@ namespace {
 
 // |z| without scaling: the square of im first, then the square of re added.
 // Overflows to +inf past about 1.34e154 and underflows to 0 below 1.5e-154.
+// A NaN part gives NaN (inf and NaN too): which one is the processor's
+// choice here, nan.h's where the modulus is a result (kernels.cpp).
 inline double modulus_of(complex_value z) { return std::sqrt(z.im * z.im + z.re * z.re); }
 
 inline constexpr double pi = 3.141592653589793;
@@ -165,11 +169,12 @@ inline bool in_logarithm_domain(double x) { return x >= 0; }
 inline bool in_decibel_domain(double x) { return x > 0; }
 
 // Radians to degrees: divide by pi first, then multiply by 180 (the factor
-// 180/pi is never formed; it would change the last bit of many angles).
-inline double degrees_from_radians(double r) { return (r / pi) * 180.0; }
+// 180/pi is never formed; it would change the last bit of many angles). A
+// NaN comes through as itself, quieted (nan.h), on every machine.
+inline double degrees_from_radians(double r) { return settled((r / pi) * 180.0, r); }
 
-// Degrees to radians: multiply by pi first, then divide by 180.
-inline double radians_from_degrees(double v) { return (v * pi) / 180.0; }
+// Degrees to radians: multiply by pi first, then divide by 180; a NaN as above.
+inline double radians_from_degrees(double v) { return settled((v * pi) / 180.0, v); }
 
 } // namespace
 

@@ -56,12 +56,12 @@ void *complex_sin_or_cos(const void *data, int32_t length, int32_t *out_length, 
         k.sincos(a, sin_a, cos_a, count);
         k.cosh(b, cosh_b, count);
         k.sinh(b, sinh_b, count);
-        for (int32_t i = 0; i < count; ++i) {
-            if constexpr (is_sine)
-                out[start + i] = complex_value{sin_a[i] * cosh_b[i], cos_a[i] * sinh_b[i]};
-            else
-                out[start + i] = complex_value{cos_a[i] * cosh_b[i], -sin_a[i] * sinh_b[i]};
-        }
+        // Then the NaN of nan.h from the element as given, wherever one comes
+        // out, whatever the products (and the conversion to radians) made.
+        if constexpr (is_sine)
+            k.complex_products(sin_a, cosh_b, cos_a, sinh_b, 1.0, in + start, out + start, count);
+        else
+            k.complex_products(cos_a, cosh_b, sin_a, sinh_b, -1.0, in + start, out + start, count);
     }
     return out;
 }

@@ -81,6 +81,13 @@ VECMATH_API void mem_free(void *block);                   /* null is ignored */
  * vec_magnitude, where only VT_REAL selects the real one. Angles are radians,
  * or degrees while angles_in_degrees is set (radians to degrees: divided by pi,
  * then times 180; degrees to radians: times pi, then divided by 180).
+ *
+ * NaN results are the same bits on every machine: an input NaN comes back
+ * quieted (0x0008000000000000 set) with its sign and payload, the real part's
+ * when both parts of a complex element are NaN; a NaN made from an element
+ * without one (sin inf, 0 * inf in complex exp) is +NaN 0x7FF8000000000000.
+ * The copies (real and imaginary part, times j, real magnitude) return a NaN
+ * as it is.
  */
 
 /* Component operations: no domain test, no messages. */

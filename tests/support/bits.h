@@ -1,5 +1,6 @@
 // Bit-pattern comparisons for test assertions: +0.0 and -0.0 differ, and any
-// NaN matches any NaN (of either sign, with any payload).
+// NaN matches any NaN (of either sign, with any payload), except in the
+// identical_* forms, for the results whose NaN is defined bit for bit.
 #ifndef TESTS_SUPPORT_BITS_H
 #define TESTS_SUPPORT_BITS_H
 
@@ -41,6 +42,17 @@ inline std::string describe(double x)
 inline bool same_value(double a, double b)
 {
     return (std::isnan(a) && std::isnan(b)) || bits_of(a) == bits_of(b);
+}
+
+// Same bits, NaN included.
+inline bool identical(double a, double b) { return bits_of(a) == bits_of(b); }
+
+inline ::testing::AssertionResult identical_bits(double actual, double expected)
+{
+    if (identical(actual, expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got " << describe(actual) << ", want " << describe(expected);
 }
 
 inline ::testing::AssertionResult same_bits(double actual, double expected)

@@ -1,6 +1,6 @@
 // Every instruction-set level of the exact operations' loops, forced in turn,
-// against the plain reference: the same bits at every level (any NaN matches
-// any NaN; signed zeros count), at every length up to a few vectors, at
+// against the plain reference: the same bits at every level (NaN included;
+// signed zeros count), at every length up to a few vectors, at
 // every start offset, and over whole vectors with vector-sized tails.
 // Levels this processor cannot run are skipped.
 #include "reference/compare.h"

@@ -18,6 +18,7 @@
 // error stays relative. The error of theta is below 2^-236 of it
 // (docs/elementary/arctangent.md, "Accurate path"), and theta is rounded
 // once.
+#include "../nan.h"
 #include "atan_tables.h"
 #include "elementary.h"
 
@@ -261,13 +262,14 @@ double with_sign_of(double magnitude, double y) { return std::signbit(y) ? -magn
 } // namespace
 
 // C's atan2 for the special pairs, with correctly rounded constants. A NaN
-// comes back quieted with its payload: y's when both are NaN.
+// comes back quieted with its payload and sign, by its bits (nan.h): y's
+// when both are NaN.
 double accurate_atan2(double y, double x)
 {
-    if (std::isnan(y))
-        return y + y;
-    if (std::isnan(x))
-        return x + x;
+    if (is_nan(y))
+        return quieted(y);
+    if (is_nan(x))
+        return quieted(x);
     const double pi = atan_tables::pi_hi, half_pi = atan_tables::half_pi_hi;
     const double inf = std::numeric_limits<double>::infinity();
     if (y == 0)

@@ -8,7 +8,11 @@
 //               a vector fast path with a rounding test per lane; a lane
 //               whose fast result might round either way takes accurate_<f>;
 //   accurate_<f> one scalar form, compiled once, correct for every input.
-// Both give the same bits at every level, on every machine.
+// Both give the same bits at every level, on every machine. Every lane with
+// a NaN or an infinity is one the fast path is not sure of, so the accurate
+// forms decide every NaN (nan.h): a NaN in comes back quieted with its sign
+// and payload; one a function makes (sin inf, log of a negative) is
+// generated_nan. Neither is left to the processor's arithmetic.
 //
 // Internal to the library.
 #ifndef VECMATH_ELEMENTARY_ELEMENTARY_H

@@ -17,6 +17,7 @@
 // on (their hard-case lists are tested), so the rounding is correct. Exact
 // results (exp(0) = cosh(0) = 1, sinh(+-0) = +-0) and the ranges where the
 // rounded value is 1, x, 0 or infinity are decided before any arithmetic.
+#include "../nan.h"
 #include "elementary.h"
 #include "exp_tables.h"
 #include "fixed_point.h"
@@ -91,8 +92,8 @@ double half_exp_sum(double x, bool sum)
 
 double accurate_exp(double x)
 {
-    if (std::isnan(x))
-        return x + x; // quiets a signalling NaN, keeps the payload
+    if (is_nan(x))
+        return quieted(x); // by its bits: arithmetic may drop the payload
     if (x > 710.0)
         return HUGE_VAL; // e^710 > 2^1024
     if (x < -746.0)
@@ -106,8 +107,8 @@ double accurate_exp(double x)
 
 double accurate_sinh(double x)
 {
-    if (std::isnan(x))
-        return x + x;
+    if (is_nan(x))
+        return quieted(x);
     const double a = std::fabs(x);
     double magnitude;
     if (a < 0x1p-26) {
@@ -127,8 +128,8 @@ double accurate_sinh(double x)
 
 double accurate_cosh(double x)
 {
-    if (std::isnan(x))
-        return x + x;
+    if (is_nan(x))
+        return quieted(x);
     const double a = std::fabs(x);
     if (a < 0x1p-27)
         return 1.0; // cosh x - 1 < x^2 < 2^-54: within half an ulp of 1

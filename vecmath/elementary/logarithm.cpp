@@ -17,6 +17,7 @@
 // both come out of the same rounding (a value within 2^-176 of the integer
 // k rounds to k), log 1 is returned directly. Proof:
 // docs/elementary/logarithm.md.
+#include "../nan.h"
 #include "elementary.h"
 #include "log_tables.h"
 
@@ -193,16 +194,12 @@ fixed log_fixed(double x)
     return add(sum, times(from_limbs(log_tables::accurate_ln2), exponent));
 }
 
-// NaN in, that NaN quieted (payload kept); x < 0 gives the quiet NaN of
-// std::numeric_limits, the same bits on every machine.
+// NaN in, that NaN quieted (payload and sign kept); x < 0 gives the
+// generated NaN (both from nan.h, by their bits).
 bool special_log(double x, double &result)
 {
-    if (std::isnan(x)) {
-        result = x + x;
-        return true;
-    }
-    if (x < 0) {
-        result = std::numeric_limits<double>::quiet_NaN();
+    if (x < 0 || is_nan(x)) {
+        result = nan_from(x);
         return true;
     }
     if (x == 0) {

@@ -26,6 +26,8 @@
 #include "log_tables.h"
 #include "vector.h"
 
+#include "../nan.h"
+
 #ifndef VECMATH_KERNEL_NAMESPACE
 #error "logarithm_kernels.cpp is compiled with -DVECMATH_KERNEL_NAMESPACE=level_<name>"
 #endif
@@ -151,12 +153,12 @@ void log10_array(const double *in, double *out, int32_t n)
 }
 
 // 20 log10(x): the correctly rounded log10 times 20, rounded once more (the
-// decibel rule), in the same pass.
+// decibel rule), in the same pass; a NaN (never sure) as nan.h says.
 void decibel_array(const double *in, double *out, int32_t n)
 {
     each_lane(
         in, out, n, [](vdouble x, vmask &sure) { return 20.0 * fast_log10_rounded(x, sure); },
-        [](double x) { return 20.0 * accurate_log10(x); }, 1.0);
+        [](double x) { return settled(20.0 * accurate_log10(x), x); }, 1.0);
 }
 
 } // namespace VECMATH_KERNEL_NAMESPACE

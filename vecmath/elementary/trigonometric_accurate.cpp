@@ -20,6 +20,7 @@
 // published figure, quoted in the analysis), far above the 2^-394 the
 // product may lose. The hardest published cases of sin and cos come within
 // about 2^-126 of a rounding boundary, so the rounding is correct.
+#include "../nan.h"
 #include "double_double.h"
 #include "elementary.h"
 #include "fixed_point.h"
@@ -27,7 +28,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace vecmath_detail {
 namespace {
@@ -263,9 +263,6 @@ sin_and_cos reduced_sin_cos(double x, bool want_sin, bool want_cos)
     return {x < 0 ? -sin_abs : sin_abs, cos_abs};
 }
 
-// sin and cos of +-inf: the default quiet NaN, the same bits on every machine.
-constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
-
 } // namespace
 
 bool reduce_huge_argument(double x, double &hi, double &lo, int64_t &index)
@@ -296,10 +293,9 @@ bool reduce_huge_argument(double x, double &hi, double &lo, int64_t &index)
 
 double accurate_sin(double x)
 {
-    if (std::isnan(x))
-        return x + x; // quiets a signalling NaN, keeps the payload
-    if (std::isinf(x))
-        return undefined;
+    // A NaN quieted, an infinity the generated NaN (nan.h), by their bits.
+    if (is_nan(x) || std::isinf(x))
+        return nan_from(x);
     if (std::fabs(x) < 0x1p-26)
         return x; // |sin x - x| < |x|^3 / 6 < 2^-54 |x|: within half an ulp of x
     return reduced_sin_cos(x, true, false).sin;
@@ -307,10 +303,8 @@ double accurate_sin(double x)
 
 double accurate_cos(double x)
 {
-    if (std::isnan(x))
-        return x + x;
-    if (std::isinf(x))
-        return undefined;
+    if (is_nan(x) || std::isinf(x))
+        return nan_from(x);
     if (std::fabs(x) < 0x1p-27)
         return 1.0; // 1 - x^2 / 2 > 1 - 2^-55, above the midpoint 1 - 2^-54
     return reduced_sin_cos(x, false, true).cos;
@@ -318,7 +312,7 @@ double accurate_cos(double x)
 
 void accurate_sincos(double x, double &sine, double &cosine)
 {
-    if (std::isnan(x) || std::isinf(x) || std::fabs(x) < 0x1p-26) {
+    if (is_nan(x) || std::isinf(x) || std::fabs(x) < 0x1p-26) {
         sine = accurate_sin(x);
         cosine = accurate_cos(x);
         return;

@@ -33,7 +33,7 @@ const size_t pairing_count = sizeof pairings / sizeof pairings[0];
 namespace {
 
 using testbits::describe;
-using testbits::same_value;
+using testbits::identical;
 
 std::string describe_input(const double *data, bool complex_input, int32_t i)
 {
@@ -101,7 +101,7 @@ comparison compare_call(const pairing &op, int16_t type, const double *data, int
     if (got != nullptr && !want.null && out_type == want.type) {
         const size_t per_element = want.type == VT_COMPLEX ? 2 : 1;
         for (size_t k = 0; k < want.values.size(); ++k) {
-            if (same_value(got[k], want.values[k]))
+            if (identical(got[k], want.values[k]))
                 continue;
             const int32_t i = static_cast<int32_t>(k / per_element);
             const char *part = per_element == 1 ? "" : k % 2 == 0 ? " re" : " im";

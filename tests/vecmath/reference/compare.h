@@ -1,7 +1,7 @@
 // Runs one call of a library operation and of its reference on the same
 // input and lists every difference: out-length, out-type, null or not, the
 // report line, the input left as it was, and every result double by bit
-// pattern (any NaN matches any NaN; +0.0 and -0.0 differ). Shared by the
+// pattern (NaN included; +0.0 and -0.0 differ). Shared by the
 // differential test and the fuzz target.
 #ifndef TESTS_REFERENCE_COMPARE_H
 #define TESTS_REFERENCE_COMPARE_H

@@ -1,5 +1,5 @@
-// The library against the reference, bit for bit (any NaN matches any NaN;
-// +0.0 and -0.0 differ), on the special values, every binade, random inputs,
+// The library against the reference, bit for bit (NaN included: which NaN
+// is part of the rules; +0.0 and -0.0 differ), on the special values, every binade, random inputs,
 // every type-code reading, both angle units, and every short length at every
 // start offset, so that any blocked or vector path and its tail is reached.
 //

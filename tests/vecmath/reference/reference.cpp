@@ -10,9 +10,40 @@
 #include <vecmath/vecmath.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace reference {
 namespace {
+
+// The NaN rule: a result part that is NaN is the element's NaN with the
+// quiet bit set (sign and payload kept), the real part's before the
+// imaginary part's; an element without a NaN gives +NaN, 0x7ff8000000000000.
+// Applied to each result part, whatever NaN the arithmetic made.
+double quiet(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits |= 0x0008000000000000;
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
+
+double nan_rule(double v, double re, double im)
+{
+    if (!std::isnan(v))
+        return v;
+    if (std::isnan(re))
+        return quiet(re);
+    if (std::isnan(im))
+        return quiet(im);
+    const uint64_t generated = 0x7ff8000000000000;
+    double g;
+    std::memcpy(&g, &generated, sizeof g);
+    return g;
+}
+
+double nan_rule(double v, double x) { return nan_rule(v, x, x); }
 
 // The elementary functions the rules are evaluated with: MPFR's correctly
 // rounded values for those the library computes correctly rounded itself,
@@ -110,11 +141,15 @@ result circular(const double *data, int16_t type, int32_t length, bool degrees,
 {
     result r = start(type == VT_COMPLEX ? VT_COMPLEX : VT_REAL, length);
     for (int32_t i = 0; i < length; ++i) {
-        if (type == VT_COMPLEX)
-            parts(to_radians(re_of(data, i), degrees), to_radians(im_of(data, i), degrees),
-                  &r.values[2 * i]);
-        else
-            r.values[i] = real(to_radians(data[i], degrees));
+        if (type == VT_COMPLEX) {
+            const double re = re_of(data, i), im = im_of(data, i);
+            double *uv = &r.values[2 * i];
+            parts(to_radians(re, degrees), to_radians(im, degrees), uv);
+            uv[0] = nan_rule(uv[0], re, im);
+            uv[1] = nan_rule(uv[1], re, im);
+        } else {
+            r.values[i] = nan_rule(real(to_radians(data[i], degrees)), data[i]);
+        }
     }
     return r;
 }
@@ -168,7 +203,7 @@ result magnitude(const double *data, int16_t type, int32_t length, bool)
         } else {
             const double re = re_of(data, i);
             const double im = im_of(data, i);
-            r.values[i] = std::sqrt(im * im + re * re);
+            r.values[i] = nan_rule(std::sqrt(im * im + re * re), re, im);
         }
     }
     return r;
@@ -185,7 +220,7 @@ result phase(const double *data, int16_t type, int32_t length, bool degrees)
             angle = angle / pi;
             angle = angle * 180.0;
         }
-        r.values[i] = angle;
+        r.values[i] = nan_rule(angle, re_of(data, i), im_of(data, i));
     }
     return r;
 }
@@ -268,12 +303,13 @@ result exp(const double *data, int16_t type, int32_t length, bool)
     result r = start(type == VT_COMPLEX ? VT_COMPLEX : VT_REAL, length);
     for (int32_t i = 0; i < length; ++i) {
         if (type == VT_COMPLEX) {
-            const double e = elementary_exp(re_of(data, i));
+            const double x = re_of(data, i);
+            const double e = elementary_exp(x);
             const double y = im_of(data, i);
-            r.values[2 * i] = elementary_cos(y) * e;
-            r.values[2 * i + 1] = elementary_sin(y) * e;
+            r.values[2 * i] = nan_rule(elementary_cos(y) * e, x, y);
+            r.values[2 * i + 1] = nan_rule(elementary_sin(y) * e, x, y);
         } else {
-            r.values[i] = elementary_exp(data[i]);
+            r.values[i] = nan_rule(elementary_exp(data[i]), data[i]);
         }
     }
     return r;
@@ -288,15 +324,19 @@ result sqrt(const double *data, int16_t type, int32_t length, bool)
     result r = start(complex_result ? VT_COMPLEX : VT_REAL, length);
     for (int32_t i = 0; i < length; ++i) {
         if (type == VT_COMPLEX) {
-            complex_root(re_of(data, i), im_of(data, i), r.values[2 * i], r.values[2 * i + 1]);
+            const double x = re_of(data, i), y = im_of(data, i);
+            double u, v;
+            complex_root(x, y, u, v);
+            r.values[2 * i] = nan_rule(u, x, y);
+            r.values[2 * i + 1] = nan_rule(v, x, y);
         } else if (complex_result) {
             const double z = data[i];
             if (z < 0)
                 r.values[2 * i + 1] = std::sqrt(-z);
             else
-                r.values[2 * i] = std::sqrt(z);
+                r.values[2 * i] = nan_rule(std::sqrt(z), z);
         } else {
-            r.values[i] = std::sqrt(data[i]);
+            r.values[i] = nan_rule(std::sqrt(data[i]), data[i]);
         }
     }
     return r;
