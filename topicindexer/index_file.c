@@ -13,16 +13,20 @@
  * the index name once complete and closed, so a reader sees the earlier
  * index or the new one, never a part, and whatever the name held (a link to
  * the text, say) is replaced rather than written through.
+ *
+ * Before that, every record is checked against the text once more, and the
+ * text's name, size and time against those of the file read: a text
+ * replaced, cut, grown or rewritten while it was read gives no index.
  */
-#define _POSIX_C_SOURCE 200809L /* mkstemp, fchmod, lstat, O_CLOEXEC */
+#define _POSIX_C_SOURCE 200809L /* mkstemp, fchmod, lstat, pread */
 
 #include "index_file.h"
 
 #include "block_pass.h"
+#include "text_file.h"
 #include "topic_record.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdint.h>
@@ -40,13 +44,13 @@
 #endif
 
 enum {
-    PIECE_MAX = 511,   /* characters a line read takes at most */
-    PREFIX_LENGTH = 9, /* "SUBJECT: " */
     RECORDS_PER_WRITE = 1024,
-    READ_BUFFER = 1 << 18
+    /* Reads of 1 MiB copy a text out of the page cache faster than reads
+       of 256 KiB, and their bytes stay in the processor's cache while the
+       scan and the check go over them. */
+    READ_BUFFER = 1 << 20
 };
 
-static const char topic_prefix[] = "SUBJECT: ";
 static const char text_suffix[] = ".txt";
 static const char index_suffix[] = ".idx";
 static const char temporary_suffix[] = ".tmp-XXXXXX";
@@ -56,44 +60,13 @@ static const char temporary_suffix[] = ".tmp-XXXXXX";
 static char temporary[PATH_MAX];
 static volatile sig_atomic_t temporary_exists;
 
-/* The text file being read: its unread bytes are data[start..end). */
-struct text_reader {
-    FILE *file;
-    unsigned char *data;
-    size_t capacity;
-    size_t start, end;
-    uint64_t position; /* file position of data[start] */
-    int eof;
-};
-
-/* Index records waiting to be written. */
+/* Index records waiting to be written, and how many bytes went before. */
 struct index_writer {
     int fd;
     size_t used;
+    uint64_t written;
     unsigned char records[RECORDS_PER_WRITE * TOPIC_RECORD_SIZE];
 };
-
-/* Keeps at least one whole piece unread in the buffer, unless the file ends
-   first. Returns 0 on a read error, with errno set. */
-static int fill(struct text_reader *r)
-{
-    if (r->end - r->start >= PIECE_MAX || r->eof)
-        return 1;
-    memmove(r->data, r->data + r->start, r->end - r->start);
-    r->end -= r->start;
-    r->start = 0;
-    r->end += fread(r->data + r->end, 1, r->capacity - r->end, r->file);
-    if (ferror(r->file))
-        return 0;
-    r->eof = feof(r->file);
-    return 1;
-}
-
-static void consume(struct text_reader *r, size_t n)
-{
-    r->start += n;
-    r->position += n;
-}
 
 /*
  * Returns how many bytes at the start of p[0..n) are whole lines that no
@@ -123,26 +96,9 @@ static size_t plain_lines(const unsigned char *p, size_t n)
    whole piece is there (or the rest of the file). */
 static size_t piece_length(const unsigned char *p, size_t n)
 {
-    const size_t limit = n < PIECE_MAX ? n : PIECE_MAX;
+    const size_t limit = n < TOPIC_PIECE_MAX ? n : TOPIC_PIECE_MAX;
     const unsigned char *feed = memchr(p, '\n', limit);
     return feed != NULL ? (size_t)(feed - p) + 1 : limit;
-}
-
-/* How much of a topic text goes into the subject: the text ends at a zero
-   byte, or else without the line feed that ends the line and a carriage
-   return right before that line feed, and the subject holds its first 64
-   bytes. The zero byte is looked for only where the subject can reach. */
-static size_t subject_length(const unsigned char *text, size_t n)
-{
-    if (n > 0 && text[n - 1] == '\n') {
-        n--;
-        if (n > 0 && text[n - 1] == '\r')
-            n--;
-    }
-    if (n > TOPIC_SUBJECT_SIZE)
-        n = TOPIC_SUBJECT_SIZE;
-    const unsigned char *zero = memchr(text, '\0', n);
-    return zero != NULL ? (size_t)(zero - text) : n;
 }
 
 /* Writes all of p[0..n): a short write is followed by the rest, so that a
@@ -168,12 +124,13 @@ static int flush_records(struct index_writer *w)
 {
     const size_t n = w->used;
     w->used = 0;
+    w->written += n;
     return write_all(w->fd, w->records, n);
 }
 
 static int add_record(struct index_writer *w, const unsigned char *text, size_t n, int32_t offset)
 {
-    topic_record_encode(w->records + w->used, text, subject_length(text, n), offset);
+    topic_record_encode(w->records + w->used, text, topic_subject_length(text, n), offset);
     w->used += TOPIC_RECORD_SIZE;
     return w->used < sizeof w->records || flush_records(w);
 }
@@ -185,7 +142,7 @@ static enum scan_outcome scan_text(struct text_reader *r, struct index_writer *w
 {
     int at_line_start = 1;
     for (;;) {
-        if (!fill(r))
+        if (!text_fill(r))
             return SCAN_READ_FAILED;
         const size_t n = r->end - r->start;
         if (n == 0)
@@ -194,19 +151,20 @@ static enum scan_outcome scan_text(struct text_reader *r, struct index_writer *w
         if (at_line_start) {
             const size_t skipped = plain_lines(p, n);
             if (skipped > 0) {
-                consume(r, skipped);
+                text_consume(r, skipped);
                 continue;
             }
         }
         const size_t length = piece_length(p, n);
-        if (length >= PREFIX_LENGTH && memcmp(p, topic_prefix, PREFIX_LENGTH) == 0) {
+        if (length >= TOPIC_PREFIX_LENGTH && memcmp(p, topic_prefix, TOPIC_PREFIX_LENGTH) == 0) {
             if (r->position > INT32_MAX)
                 return SCAN_TOO_LARGE; /* the offset field cannot hold it */
-            if (!add_record(w, p + PREFIX_LENGTH, length - PREFIX_LENGTH, (int32_t)r->position))
+            if (!add_record(w, p + TOPIC_PREFIX_LENGTH, length - TOPIC_PREFIX_LENGTH,
+                            (int32_t)r->position))
                 return SCAN_WRITE_FAILED;
         }
         at_line_start = p[length - 1] == '\n';
-        consume(r, length);
+        text_consume(r, length);
     }
 }
 
@@ -330,17 +288,124 @@ static int publish(const char *index_name)
     return moved;
 }
 
-/* Whether the text changed while it was read: its size or modification
-   time is not what it was when it was opened, or it ended before that size.
-   Returns -1 with errno set when that cannot be told. */
-static int text_changed(FILE *text, const struct stat *opened, uint64_t read_to)
+/* Reads up to n bytes at file position `at`, all of them unless the file
+   ends first. Returns how many, or -1 with errno set. */
+static ssize_t read_at(int fd, unsigned char *p, size_t n, uint64_t at)
 {
-    struct stat now;
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t done = pread(fd, p + got, n - got, (off_t)(at + got));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return -1;
+        if (done == 0)
+            break;
+        got += (size_t)done;
+    }
+    return (ssize_t)got;
+}
+
+/* The end of the bytes that decide a record at `offset`: the check's bytes
+   from there, or all up to `size` when fewer are left. */
+static uint64_t check_end(uint64_t offset, uint64_t size)
+{
+    return size - offset < TOPIC_CHECK_LENGTH ? size : offset + TOPIC_CHECK_LENGTH;
+}
+
+enum check_outcome { CHECK_AGREES, CHECK_DIFFERS, CHECK_TEXT_FAILED, CHECK_INDEX_FAILED };
+
+/*
+ * Checks every record written against the text as it is now, the first
+ * `size` bytes that the scan read: a text rewritten in place while it was
+ * read, whatever its size and modification time say, may have given records
+ * of lines that are no longer there. The records are read back from the
+ * temporary file, a write's worth at a time, and the text into its read
+ * buffer, done with: from a record's offset as far as the buffer holds the
+ * records that follow, so the text is read once, forward, and the stretches
+ * between records far apart are not read at all.
+ */
+static enum check_outcome check_index(struct index_writer *w, FILE *text, uint64_t size,
+                                      unsigned char *buffer, size_t capacity)
+{
+    uint64_t from = 0, to = 0; /* the text's bytes in the buffer */
+    for (uint64_t at = 0; at < w->written;) {
+        const size_t n =
+            w->written - at < sizeof w->records ? (size_t)(w->written - at) : sizeof w->records;
+        const ssize_t got = read_at(w->fd, w->records, n, at);
+        if (got != (ssize_t)n) {
+            if (got >= 0)
+                errno = EIO; /* the temporary file is this run's alone */
+            return CHECK_INDEX_FAILED;
+        }
+        for (size_t i = 0; i < n; i += TOPIC_RECORD_SIZE) {
+            const unsigned char *record = w->records + i;
+            const uint64_t offset = (uint64_t)topic_record_offset(record); /* 0 or more */
+            if (offset < from || check_end(offset, size) > to) {
+                uint64_t reach = check_end(offset, size);
+                for (size_t j = i + TOPIC_RECORD_SIZE; j < n; j += TOPIC_RECORD_SIZE) {
+                    const uint64_t end =
+                        check_end((uint64_t)topic_record_offset(w->records + j), size);
+                    if (end - offset > capacity)
+                        break;
+                    reach = end;
+                }
+                const ssize_t read =
+                    read_at(fileno(text), buffer, (size_t)(reach - offset), offset);
+                if (read < 0)
+                    return CHECK_TEXT_FAILED;
+                if ((uint64_t)read < reach - offset)
+                    return CHECK_DIFFERS; /* cut short since it was read */
+                from = offset;
+                to = reach;
+            }
+            if (!topic_record_agrees(record, buffer + (offset - from),
+                                     (size_t)(check_end(offset, size) - offset)))
+                return CHECK_DIFFERS;
+        }
+        at += n;
+    }
+    return CHECK_AGREES;
+}
+
+/* Whether the text changed while it was read: its size or modification
+   time is not what it was when it was opened, it ended before that size, or
+   its name no longer leads to it (it was replaced by a rename, as editors
+   save, or removed). Returns -1 with errno set when that cannot be told. */
+static int text_changed(FILE *text, const struct stat *opened, const char *name, uint64_t read_to)
+{
+    struct stat now, named;
     if (fstat(fileno(text), &now) != 0)
         return -1;
+    if (stat(name, &named) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? 1 : -1;
     return read_to != (uint64_t)opened->st_size || now.st_size != opened->st_size ||
            now.st_mtim.tv_sec != opened->st_mtim.tv_sec ||
-           now.st_mtim.tv_nsec != opened->st_mtim.tv_nsec;
+           now.st_mtim.tv_nsec != opened->st_mtim.tv_nsec || named.st_dev != now.st_dev ||
+           named.st_ino != now.st_ino;
+}
+
+/* Once the scan is through: the records written out, checked against the
+   text, and the text's identity, size and time looked at last, just before
+   the index is put in place. Returns the name a failure is reported for,
+   or null, and tells whether the text changed. */
+static const char *finish_index(struct index_writer *w, FILE *text, const struct stat *opened,
+                                const char *name, const char *index_name, uint64_t read_to,
+                                unsigned char *buffer, size_t capacity, int *changed)
+{
+    if (!flush_records(w))
+        return index_name;
+    switch (check_index(w, text, read_to, buffer, capacity)) {
+    case CHECK_AGREES: break;
+    case CHECK_DIFFERS: *changed = 1; return NULL;
+    case CHECK_TEXT_FAILED: return name;
+    case CHECK_INDEX_FAILED: return index_name;
+    }
+    const int differs = text_changed(text, opened, name, read_to);
+    if (differs < 0)
+        return name;
+    *changed = differs;
+    return NULL;
 }
 
 /* Writes the index of an open text to a new temporary file, complete and
@@ -365,6 +430,7 @@ static int write_temporary(FILE *text, const struct stat *opened, const char *na
     static struct index_writer writer; /* too large for some stacks */
     struct index_writer *w = &writer;
     w->used = 0;
+    w->written = 0;
     w->fd = create_temporary(index_name);
     if (w->fd < 0) {
         withdraw(index_name);
@@ -372,20 +438,14 @@ static int write_temporary(FILE *text, const struct stat *opened, const char *na
         return 0;
     }
 
-    struct text_reader r = {text, buffer, capacity, 0, 0, 0, 0};
+    struct text_reader r = text_reader_of(text, buffer, capacity, UINT64_MAX);
     const char *failed = NULL; /* the name a failure is reported for */
-    int changed = 0;           /* records may point past the text's end */
+    int changed = 0;           /* the records may not be the text's */
     switch (scan_text(&r, w)) {
-    case SCAN_DONE: {
-        const int differs = text_changed(text, opened, r.position);
-        if (differs < 0)
-            failed = name;
-        else if (differs)
-            changed = 1;
-        else if (!flush_records(w))
-            failed = index_name;
+    case SCAN_DONE:
+        failed =
+            finish_index(w, text, opened, name, index_name, r.position, buffer, capacity, &changed);
         break;
-    }
     case SCAN_READ_FAILED: failed = name; break;
     case SCAN_WRITE_FAILED: failed = index_name; break;
     case SCAN_TOO_LARGE:
@@ -410,25 +470,12 @@ static int write_temporary(FILE *text, const struct stat *opened, const char *na
     return 0;
 }
 
-/* Opens the text for reading without waiting: opening a FIFO for reading
-   waits for a writer, which may never come. Notes in `opened` what the file
-   is. Returns null after reporting the failure. */
+/* The text opened without waiting; null after reporting the failure. */
 static FILE *open_text(const char *name, struct stat *opened)
 {
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    FILE *text = text_open(name, opened);
+    if (text == NULL)
         perror(name);
-        return NULL;
-    }
-    FILE *text = NULL;
-    int flags;
-    if (fstat(fd, opened) == 0 && (flags = fcntl(fd, F_GETFL)) != -1 &&
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1)
-        text = fdopen(fd, "r");
-    if (text == NULL) {
-        perror(name);
-        (void)close(fd); /* failing already, and nothing was read */
-    }
     return text;
 }
 

@@ -2,13 +2,19 @@
  * An index is read twice: once to check every record against the text, then
  * to answer. A reader that printed while it checked would leave half an
  * answer behind on a bad index. Sizes are measured once, at the start, and
- * no read goes past them, so a file that grows meanwhile (or a device that
- * never ends) cannot keep the reader going.
+ * no read goes past them, so a file that grows meanwhile cannot keep the
+ * reader going; only regular files are read, so no device or FIFO can
+ * either.
+ *
+ * The check reads the text once, forward, alongside the index: the records'
+ * offsets must increase, as topicindexer writes them, so the time it takes
+ * grows with the sizes of the files and not with their product.
  */
 #define _POSIX_C_SOURCE 200809L
 
 #include "index_reader.h"
 
+#include "text_file.h"
 #include "topic_record.h"
 
 #include <errno.h>
@@ -19,9 +25,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-enum { PREFIX_LENGTH = 9 };
+enum { CHECK_BUFFER = 1 << 16 };
 
-static const char topic_prefix[] = "SUBJECT: ";
 static const char text_suffix[] = ".txt";
 static const char index_suffix[] = ".idx";
 
@@ -63,69 +68,66 @@ static int read_record(const struct lookup *l, unsigned char record[TOPIC_RECORD
     return 0;
 }
 
-enum { PIECE_MAX = 511 }; /* the pieces the indexer reads long lines in */
-
-/* The start of the line that holds `offset`: just after the last line feed
-   before it, or 0. Reads backwards a block at a time. Returns -1 on a read
-   error, with errno set. */
-static off_t line_start_of(FILE *text, off_t offset)
+/* Reads the text up to `offset`, noting where the last line before it
+   began. Returns 1 there, 0 on a read error (errno set), -1 when the text
+   ends first. */
+static int pass_to(struct text_reader *r, uint64_t offset, uint64_t *line_start)
 {
-    unsigned char block[4096];
-    off_t end = offset;
-    while (end > 0) {
-        const off_t from = end > (off_t)sizeof block ? end - (off_t)sizeof block : 0;
-        const size_t want = (size_t)(end - from);
-        if (fseeko(text, from, SEEK_SET) != 0 || fread(block, 1, want, text) != want)
+    for (;;) {
+        if (!text_fill(r))
+            return 0;
+        const uint64_t to = offset - r->position;
+        const size_t n = r->end - r->start;
+        if (to == 0)
+            return 1;
+        if (n == 0)
             return -1;
-        for (size_t i = want; i > 0; i--)
-            if (block[i - 1] == '\n')
-                return from + (off_t)i;
-        end = from;
+        const size_t pass = to < n ? (size_t)to : n;
+        const unsigned char *p = r->data + r->start;
+        for (size_t i = pass; i > 0; i--) {
+            if (p[i - 1] == '\n') {
+                *line_start = r->position + i;
+                break;
+            }
+        }
+        text_consume(r, pass);
     }
-    return 0;
 }
 
-/* Whether the offset read from the record at byte `at` of the index is where
-   the indexer can have found a topic: the prefix there, at the start of a
-   piece (the start of a line, or 511, 1022, ... bytes into a longer one). */
-static int check_offset(const struct lookup *l, int32_t offset, off_t at)
+/*
+ * Checks every record against the text: each is what topicindexer writes
+ * for the topic piece at its offset (topic_record_agrees), that offset is
+ * where a piece begins (the start of a line, or 511, 1022, ... bytes into
+ * a longer one), and it lies past the offset of the record before. A record
+ * that is not is reported once, as an index out of date for its text.
+ */
+static int check_records(const struct lookup *l)
 {
     const struct topic_files *f = l->files;
-    if (offset < 0) {
-        fprintf(l->diag, "%s: record at byte %jd: offset %" PRId32 " is negative\n", f->index_name,
-                (intmax_t)at, offset);
-        return 0;
-    }
-    if (offset >= l->text_size) {
-        fprintf(l->diag, "%s: record at byte %jd: offset %" PRId32 " is past the end of %s\n",
-                f->index_name, (intmax_t)at, offset, f->text_name);
-        return 0;
-    }
-    unsigned char bytes[PREFIX_LENGTH];
-    if (fseeko(f->text, offset, SEEK_SET) != 0) {
-        report_error(l->diag, f->text_name, errno);
-        return 0;
-    }
-    const size_t got = fread(bytes, 1, PREFIX_LENGTH, f->text);
-    if (got < PREFIX_LENGTH && ferror(f->text)) {
-        report_error(l->diag, f->text_name, errno);
-        return 0;
-    }
-    int at_piece = 0;
-    /* Fewer bytes than the prefix left in the text is no topic line either. */
-    if (got == PREFIX_LENGTH && memcmp(bytes, topic_prefix, PREFIX_LENGTH) == 0) {
-        const off_t line_start = line_start_of(f->text, offset);
-        if (line_start < 0) {
-            report_error(l->diag, f->text_name, errno);
+    static unsigned char buffer[CHECK_BUFFER];
+    struct text_reader r = text_reader_of(f->text, buffer, sizeof buffer, (uint64_t)l->text_size);
+    uint64_t line_start = 0;
+    int64_t previous = -1;
+    unsigned char record[TOPIC_RECORD_SIZE];
+    for (off_t at = 0; at < l->index_size; at += TOPIC_RECORD_SIZE) {
+        if (!read_record(l, record))
+            return 0;
+        const int64_t offset = topic_record_offset(record);
+        int agrees = offset > previous && offset < l->text_size;
+        if (agrees) {
+            const int passed = pass_to(&r, (uint64_t)offset, &line_start);
+            if (passed == 0) {
+                report_error(l->diag, f->text_name, errno);
+                return 0;
+            }
+            agrees = passed > 0 && ((uint64_t)offset - line_start) % TOPIC_PIECE_MAX == 0 &&
+                     topic_record_agrees(record, r.data + r.start, r.end - r.start);
+        }
+        if (!agrees) {
+            fprintf(l->diag, "%s is out of date for %s\n", f->index_name, f->text_name);
             return 0;
         }
-        at_piece = (offset - line_start) % PIECE_MAX == 0;
-    }
-    if (!at_piece) {
-        fprintf(l->diag,
-                "%s: record at byte %jd: offset %" PRId32 " is not at a topic line of %s\n",
-                f->index_name, (intmax_t)at, offset, f->text_name);
-        return 0;
+        previous = offset;
     }
     return 1;
 }
@@ -149,11 +151,8 @@ static int check_index(struct lookup *l)
         report_error(l->diag, f->text_name, errno);
         return 0;
     }
-    unsigned char record[TOPIC_RECORD_SIZE];
-    for (off_t at = 0; at < l->index_size; at += TOPIC_RECORD_SIZE) {
-        if (!read_record(l, record) || !check_offset(l, topic_record_offset(record), at))
-            return 0;
-    }
+    if (!check_records(l))
+        return 0;
     if (fseeko(f->index, 0, SEEK_SET) != 0) {
         report_error(l->diag, f->index_name, errno);
         return 0;
@@ -201,7 +200,7 @@ static enum lookup_status print_topic(const struct lookup *l, int32_t offset, FI
         }
         if (line_start) {
             if (c == (unsigned char)topic_prefix[matched]) {
-                if (++matched == PREFIX_LENGTH)
+                if (++matched == TOPIC_PREFIX_LENGTH)
                     return LOOKUP_DONE; /* the next topic line */
                 continue;
             }
@@ -259,27 +258,27 @@ enum lookup_status topic_lookup(const struct topic_files *files, const struct to
     return query->match == TOPIC_LIST ? list_topics(&l, out) : print_topics(&l, query, out);
 }
 
-/* Opens a file to read; a directory, which some systems open, is refused as
-   reading it would be. */
-static FILE *open_file(const char *name, FILE *diag)
+/* Opens a file to read without waiting, noting what it is; null after
+   reporting the failure. */
+static FILE *open_file(const char *name, struct stat *opened, FILE *diag)
 {
-    FILE *file = fopen(name, "r");
-    if (file == NULL) {
+    FILE *file = text_open(name, opened);
+    if (file == NULL)
         report_error(diag, name, errno);
-        return NULL;
-    }
-    struct stat st;
-    int error = 0;
-    if (fstat(fileno(file), &st) != 0)
-        error = errno;
-    else if (S_ISDIR(st.st_mode))
-        error = EISDIR;
-    if (error != 0) {
-        report_error(diag, name, error);
-        fclose(file);
-        return NULL;
-    }
     return file;
+}
+
+/* Only a regular file is read: a FIFO or a device may never end, or block
+   the reader. A directory, which some systems open, has the system's words. */
+static int is_regular(const char *name, const struct stat *opened, FILE *diag)
+{
+    if (S_ISREG(opened->st_mode))
+        return 1;
+    if (S_ISDIR(opened->st_mode))
+        report_error(diag, name, EISDIR);
+    else
+        fprintf(diag, "%s is not a regular file\n", name);
+    return 0;
 }
 
 static int ends_in_txt(const char *name)
@@ -301,30 +300,49 @@ static char *index_name_of(const char *name)
     return index_name;
 }
 
+/* Opens the index beside a text that is open and a regular file, and
+   answers the query; errno is a failed write's, for the caller. */
+static enum lookup_status lookup_beside(struct topic_files *f, const struct topic_query *query,
+                                        FILE *out, FILE *diag)
+{
+    char *index_name = index_name_of(f->text_name);
+    if (index_name == NULL) {
+        report_error(diag, f->text_name, errno);
+        return LOOKUP_FAILED;
+    }
+    enum lookup_status status = LOOKUP_FAILED;
+    int error = 0;
+    struct stat kind;
+    f->index_name = index_name;
+    f->index = open_file(index_name, &kind, diag);
+    if (f->index != NULL) {
+        if (is_regular(index_name, &kind, diag)) {
+            status = topic_lookup(f, query, out, diag);
+            error = errno;
+        }
+        fclose(f->index);
+    }
+    free(index_name);
+    errno = error;
+    return status;
+}
+
 enum lookup_status topic_lookup_file(const char *text_name, const struct topic_query *query,
                                      FILE *out, FILE *diag)
 {
     /* Opened before the name is examined, as topicindexer does: a name that
        cannot be opened draws the system's report. */
-    struct topic_files f = {NULL, NULL, open_file(text_name, diag), text_name};
+    struct stat kind;
+    struct topic_files f = {NULL, NULL, open_file(text_name, &kind, diag), text_name};
     if (f.text == NULL)
         return LOOKUP_FAILED;
     enum lookup_status status = LOOKUP_FAILED;
     int error = 0;
-    char *index_name = NULL;
     if (!ends_in_txt(text_name)) {
         fprintf(diag, "%s does not end in .txt\n", text_name);
-    } else if ((index_name = index_name_of(text_name)) == NULL) {
-        report_error(diag, text_name, errno);
-    } else {
-        f.index_name = index_name;
-        f.index = open_file(index_name, diag);
-        if (f.index != NULL) {
-            status = topic_lookup(&f, query, out, diag);
-            error = errno; /* a failed write's, for the caller */
-            fclose(f.index);
-        }
-        free(index_name);
+    } else if (is_regular(text_name, &kind, diag)) {
+        status = lookup_beside(&f, query, out, diag);
+        error = errno;
     }
     fclose(f.text);
     errno = error;

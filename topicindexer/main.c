@@ -19,22 +19,47 @@ static void end_by_signal(int sig)
     raise(sig); /* delivered once this handler returns */
 }
 
-/* Interrupt, termination and hangup leave no temporary file behind. A
+static void catch_unless_ignored(int sig, const struct sigaction *action)
+{
+    struct sigaction was;
+    if (sigaction(sig, NULL, &was) == 0 && was.sa_handler != SIG_IGN)
+        sigaction(sig, action, NULL);
+}
+
+/* Every signal that ends the program unless caught, short of a fault of
+   the program itself, leaves no temporary file behind: those a user or the
+   system sends (interrupt, quit, termination, hangup, the user signals,
+   I/O possible, power failure and the real-time ones), and those of timers
+   and the processor time limit. A
    signal the program was started with ignored (nohup) stays ignored. */
 static void catch_ending_signals(void)
 {
-    static const int ending[] = {SIGINT, SIGTERM, SIGHUP};
+    static const int ending[] = {
+        SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPOLL
+        SIGPOLL,
+#endif
+#ifdef SIGPWR
+        SIGPWR,
+#endif
+    };
+    const size_t count = sizeof ending / sizeof ending[0];
     struct sigaction action;
     action.sa_handler = end_by_signal;
     action.sa_flags = 0;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < sizeof ending / sizeof ending[0]; i++)
+    for (size_t i = 0; i < count; i++)
         sigaddset(&action.sa_mask, ending[i]); /* one clean-up at a time */
-    for (size_t i = 0; i < sizeof ending / sizeof ending[0]; i++) {
-        struct sigaction was;
-        if (sigaction(ending[i], NULL, &was) == 0 && was.sa_handler != SIG_IGN)
-            sigaction(ending[i], &action, NULL);
-    }
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        sigaddset(&action.sa_mask, sig);
+#endif
+    for (size_t i = 0; i < count; i++)
+        catch_unless_ignored(ending[i], &action);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        catch_unless_ignored(sig, &action);
+#endif
 }
 
 int main(int argc, char *argv[])

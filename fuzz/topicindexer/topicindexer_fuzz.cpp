@@ -3,15 +3,19 @@
 // and with a small one (so short inputs cross refills); both indexes must
 // hold whole 68-byte records, each at the start of a line or of a
 // 511-character piece of one that begins "SUBJECT: ", with that piece's
-// text as subject; and they must equal, byte for byte, what the plain
-// piece-by-piece model of the tests gives. Every form of the block pass that
+// text as subject, that the record check of the indexer and topiclookup
+// takes, and refuses with a byte of its subject changed; and they must
+// equal, byte for byte, what the plain piece-by-piece model of the tests
+// gives. Every form of the block pass that
 // the processor runs must also stop where the byte-at-a-time one stops, on
 // the input's bytes from each of its first 16 positions.
 #include "index_model.h"
 
 #include <block_pass.h>
 #include <index_file.h>
+#include <topic_record.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +74,16 @@ void check_records(const std::string &text, const std::string &index)
         const std::string one_record = indexmodel::expected_index(text.substr(offset, 511));
         if (index.compare(r, 64, one_record, 0, 64) != 0)
             finding(at + ": subject differs from the piece's text");
+        // The check that the indexer and topiclookup make agrees: with the
+        // record, and not with it one bit off in its subject.
+        std::string record = index.substr(r, 68);
+        const unsigned char *piece = reinterpret_cast<const unsigned char *>(text.data()) + offset;
+        const std::size_t n = std::min<std::size_t>(text.size() - offset, TOPIC_CHECK_LENGTH);
+        if (!topic_record_agrees(reinterpret_cast<const unsigned char *>(record.data()), piece, n))
+            finding(at + ": the record check refuses it");
+        record[offset % 64] = static_cast<char>(record[offset % 64] ^ 0x20);
+        if (topic_record_agrees(reinterpret_cast<const unsigned char *>(record.data()), piece, n))
+            finding(at + ": the record check takes it with a subject byte changed");
     }
 }
 

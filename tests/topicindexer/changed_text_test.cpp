@@ -83,6 +83,29 @@ void rewrite_start()
     ASSERT_EQ(close(fd), 0);
 }
 
+// The same size and the same modification time as when it was opened, as
+// when a write that set the time had begun before the open: only the bytes
+// tell. `at` and `bytes` are written over what stood there.
+void rewrite_keeping_time(off_t at, const std::string &bytes)
+{
+    struct stat st {};
+    ASSERT_EQ(stat("t.txt", &st), 0);
+    const int fd = open("t.txt", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(futimens(fd, times), 0);
+    ASSERT_EQ(close(fd), 0);
+}
+
+// A new file put in the text's place by a rename, as editors and sed -i
+// save: the same bytes, so only the name's file tells.
+void replace_by_rename()
+{
+    testfiles::write_file("t.new", text_of_topics());
+    ASSERT_EQ(rename("t.new", "t.txt"), 0);
+}
+
 struct change_case {
     const char *what;
     int after; // the read after which the text changes; 0: at its end
@@ -123,7 +146,10 @@ TEST_P(ChangedText, GivesNoIndex)
     std::vector<std::string> left;
     for (const auto &entry : std::filesystem::directory_iterator("."))
         left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"t.txt"}); // no index, no temporary file
+    std::vector<std::string> want;
+    if (testfiles::exists("t.txt"))
+        want.push_back("t.txt");
+    EXPECT_EQ(left, want); // no index, no temporary file
 }
 
 // clang-format off
@@ -135,6 +161,14 @@ const change_case change_cases[] = {
     {"grown at the end", 0, [] { append("SUBJECT: more\n"); }},
     {"rewritten in place, same size", 1, [] { rewrite_start(); }},
     {"rewritten in place at the end", 0, [] { rewrite_start(); }},
+    // Topic lines already read: the record of the first (a subject, then
+    // the prefix) and of the last (at the end) is no longer the text's.
+    {"a subject rewritten, time kept", 1, [] { rewrite_keeping_time(9, "zzz"); }},
+    {"a prefix rewritten, time kept", 1, [] { rewrite_keeping_time(0, "subject: "); }},
+    {"the last subject rewritten at the end, time kept", 0, [] { rewrite_keeping_time(1909, "z"); }},
+    {"replaced by a rename", 1, [] { replace_by_rename(); }},
+    {"replaced by a rename at the end", 0, [] { replace_by_rename(); }},
+    {"removed", 1, [] { ASSERT_EQ(unlink("t.txt"), 0); }},
 };
 // clang-format on
 

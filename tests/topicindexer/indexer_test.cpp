@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -26,15 +27,33 @@ using testfiles::exists;
 using testfiles::read_file;
 using testfiles::write_file;
 
-// The program starts with the signals it handles at their default action,
-// whatever the test runner left them at, and with an alarm that survives
-// exec: a run that would never return dies of SIGALRM and fails its test.
-// With a `setup` (shell text: a limit or umask), it runs under `sh -c`.
+// The signals whose default action ends the program and that it catches to
+// remove its temporary file first.
+std::vector<int> ending_signals()
+{
+    std::vector<int> sigs = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                             SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+        sigs.push_back(sig);
+    return sigs;
+}
+
+// The program starts with the signals it handles at their default action
+// and none blocked, whatever the test runner left, with no core files, and
+// with an alarm that survives exec: a run that would never return dies of
+// SIGALRM and fails its test. With a `setup` (shell text: a limit or
+// umask), it runs under `sh -c`.
 [[noreturn]] void exec_indexer(const std::vector<std::string> &names, const std::string &setup = "",
                                unsigned seconds = 120)
 {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM})
+    for (int sig : ending_signals())
         signal(sig, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     alarm(seconds);
     std::vector<std::string> args = {TOPICINDEXER};
     if (!setup.empty())
@@ -379,29 +398,32 @@ void write_endless_text(const char *name)
     ASSERT_EQ(close(fd), 0);
 }
 
-// Interrupt, termination and hangup in the middle of an index: the run
-// removes its temporary file and ends by the same signal; the earlier index
-// stays as it was. SIGKILL cannot be caught: the temporary it leaves says
-// what it is. A hangup the program was started to ignore (nohup) stays
-// ignored: a later SIGTERM is what ends it.
+// Every signal whose default action ends the program, in the middle of an
+// index: the run removes its temporary file and ends by the same signal;
+// the earlier index stays as it was. SIGKILL cannot be caught: the
+// temporary it leaves says what it is. A signal the program was started to
+// ignore (nohup, or a trap) stays ignored: a later SIGTERM is what ends it.
 TEST_F(Indexer, EndingSignals)
 {
     const bool have_shm = access("/dev/shm", W_OK) == 0;
     testfiles::temp_folder sparse(have_shm ? "/dev/shm" : testfiles::temp_folder::default_parent());
     write_endless_text("huge.txt");
-    struct {
-        const char *what;
+    struct signal_case {
+        std::string what;
         std::vector<int> sent;
         const char *setup;
         int ends_by;
         bool temporary_left;
-    } const cases[] = {
-        {"SIGINT", {SIGINT}, "", SIGINT, false},
-        {"SIGTERM", {SIGTERM}, "", SIGTERM, false},
-        {"SIGHUP", {SIGHUP}, "", SIGHUP, false},
-        {"SIGKILL", {SIGKILL}, "", SIGKILL, true},
-        {"SIGHUP ignored, then SIGTERM", {SIGHUP, SIGTERM}, "trap '' HUP", SIGTERM, false},
     };
+    std::vector<signal_case> cases;
+    for (int sig : ending_signals())
+        cases.push_back(
+            {strsignal(sig) + (" (" + std::to_string(sig) + ")"), {sig}, "", sig, false});
+    cases.push_back({"SIGKILL", {SIGKILL}, "", SIGKILL, true});
+    cases.push_back(
+        {"SIGHUP ignored, then SIGTERM", {SIGHUP, SIGTERM}, "trap '' HUP", SIGTERM, false});
+    cases.push_back(
+        {"SIGUSR1 ignored, then SIGTERM", {SIGUSR1, SIGTERM}, "trap '' USR1", SIGTERM, false});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string &name : temporaries())

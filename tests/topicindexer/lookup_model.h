@@ -1,9 +1,12 @@
 // What a lookup in an index must give, worked out the plain way on the whole
 // text and index in memory: the records are decoded field by field, each
-// offset is checked by looking at the text around it, and a topic's text is
+// offset is checked by looking at the text around it and each subject field
+// against the record the indexer's model makes there, and a topic's text is
 // cut at the next line feed followed by "SUBJECT: ".
 #ifndef TESTS_TOPICINDEXER_LOOKUP_MODEL_H
 #define TESTS_TOPICINDEXER_LOOKUP_MODEL_H
+
+#include "index_model.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +17,7 @@ namespace lookupmodel {
 enum class how { list, exact, prefix };
 
 struct answer {
-    int status;      // 0 listed or found, 1 not found, 2 bad index
+    int status;      // 0 listed or found, 1 not found, 2 index out of date
     std::string out; // what goes to standard output
 };
 
@@ -44,6 +47,17 @@ inline bool at_topic_line(const std::string &text, int64_t offset)
     return (at - line_start) % 511 == 0 && text.compare(at, 9, "SUBJECT: ") == 0;
 }
 
+// Whether the record at `at` is the one the indexer writes for the topic
+// piece at its offset, subject field byte for byte.
+inline bool is_the_texts(const std::string &text, const std::string &index, std::size_t at)
+{
+    const int64_t offset = offset_of(index, at);
+    if (!at_topic_line(text, offset))
+        return false;
+    const std::string piece = text.substr(static_cast<std::size_t>(offset), 511);
+    return index.compare(at, 64, indexmodel::expected_index(piece), 0, 64) == 0;
+}
+
 // The topic at `offset`: up to the next line that begins with the prefix.
 inline std::string topic_text(const std::string &text, std::size_t offset)
 {
@@ -60,9 +74,12 @@ inline answer expected(const std::string &text, const std::string &index, how ma
 {
     if (index.size() % 68 != 0)
         return {2, ""};
+    // In the order the indexer writes them, each the text's.
+    int64_t previous = -1;
     for (std::size_t at = 0; at < index.size(); at += 68) {
-        if (!at_topic_line(text, offset_of(index, at)))
+        if (offset_of(index, at) <= previous || !is_the_texts(text, index, at))
             return {2, ""};
+        previous = offset_of(index, at);
     }
     answer a{1, ""};
     for (std::size_t at = 0; at < index.size(); at += 68) {

@@ -24,9 +24,22 @@ using indexmodel::record;
 using testfiles::read_file;
 using testfiles::write_file;
 
+// With an alarm that survives exec: a run that waits forever dies of
+// SIGALRM and fails its test.
 testchild::outcome run_lookup(const std::vector<std::string> &args)
 {
-    return testchild::run_program(TOPICLOOKUP, args);
+    return testchild::run([&] {
+        signal(SIGALRM, SIG_DFL);
+        alarm(60);
+        std::vector<std::string> all = {TOPICLOOKUP};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (const std::string &a : all)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    });
 }
 
 // The program with its standard output redirected as the shell word says.
@@ -153,49 +166,51 @@ TEST_P(Damaged, IsReportedBeforeAnyOutput)
 
 const std::string alpha = record("Alpha", 6);
 const std::string beta = record("Beta", 26);
-const std::string bad_offset = "t.idx: record at byte ";
+const std::string out_of_date = "t.idx is out of date for t.txt\n";
+// The example with one topic line's subject rewritten, the size kept.
+const std::string rewritten = "Intro\nSUBJECT: Alphb\nText\nSUBJECT: Beta\n";
 
 // clang-format off
 const damaged_case damaged_cases[] = {
     {"one byte short", alpha.substr(0, 67), {"t.txt"}, 2, "", "t.idx: size 67 is not a multiple of 68\n"},
     {"one byte over", alpha + "x", {"t.txt", "Alpha"}, 2, "", "t.idx: size 69 is not a multiple of 68\n"},
     {"second record cut", alpha + beta.substr(0, 67), {"t.txt"}, 2, "", "t.idx: size 135 is not a multiple of 68\n"},
-    {"offset -1", record("Alpha", 0xffffffffu), {"t.txt"}, 2, "", bad_offset + "0: offset -1 is negative\n"},
-    {"smallest offset", alpha + record("Beta", 0x80000000u), {"t.txt"}, 2, "",
-     bad_offset + "68: offset -2147483648 is negative\n"},
-    {"offset at the end of the text", record("Beta", 40), {"t.txt"}, 2, "",
-     bad_offset + "0: offset 40 is past the end of t.txt\n"},
-    {"largest offset", record("Beta", 0x7fffffffu), {"t.txt", "Beta"}, 2, "",
-     bad_offset + "0: offset 2147483647 is past the end of t.txt\n"},
-    {"offset at a line that is no topic", record("Intro", 0), {"t.txt"}, 2, "",
-     bad_offset + "0: offset 0 is not at a topic line of t.txt\n"},
-    {"offset inside a topic line", record("Alpha", 7), {"t.txt"}, 2, "",
-     bad_offset + "0: offset 7 is not at a topic line of t.txt\n"},
-    {"offset at the line feed before a topic", record("Alpha", 5), {"t.txt"}, 2, "",
-     bad_offset + "0: offset 5 is not at a topic line of t.txt\n"},
-    {"offset at a prefix inside a line", record("x", 4), {"t.txt"}, 2, "",
-     bad_offset + "0: offset 4 is not at a topic line of t.txt\n", "see SUBJECT: x\n"},
-    {"offset at a prefix after a CR", record("x", 2), {"t.txt"}, 2, "",
-     bad_offset + "0: offset 2 is not at a topic line of t.txt\n", "a\rSUBJECT: x\n"},
-    {"offset with less than a prefix left", record("Beta", 35), {"t.txt"}, 2, "",
-     bad_offset + "0: offset 35 is not at a topic line of t.txt\n"},
+    // Offsets where topicindexer cannot have found a topic.
+    {"offset -1", record("Alpha", 0xffffffffu), {"t.txt"}, 2, "", out_of_date},
+    {"smallest offset", alpha + record("Beta", 0x80000000u), {"t.txt"}, 2, "", out_of_date},
+    {"offset at the end of the text", record("Beta", 40), {"t.txt"}, 2, "", out_of_date},
+    {"largest offset", record("Beta", 0x7fffffffu), {"t.txt", "Beta"}, 2, "", out_of_date},
+    {"offset at a line that is no topic", record("Intro", 0), {"t.txt"}, 2, "", out_of_date},
+    {"offset inside a topic line", record("Alpha", 7), {"t.txt"}, 2, "", out_of_date},
+    {"offset at the line feed before a topic", record("Alpha", 5), {"t.txt"}, 2, "", out_of_date},
+    {"offset at a prefix inside a line", record("x", 4), {"t.txt"}, 2, "", out_of_date, "see SUBJECT: x\n"},
+    {"offset at a prefix after a CR", record("x", 2), {"t.txt"}, 2, "", out_of_date, "a\rSUBJECT: x\n"},
+    {"offset with less than a prefix left", record("Beta", 35), {"t.txt"}, 2, "", out_of_date},
+    {"offset 1022 bytes into a line, subject not the text's", record("x", 1022), {"t.txt"}, 2, "", out_of_date,
+     std::string(1022, 'y') + "SUBJECT: y\n"},
     // Every record is checked, also those that do not match and those after
     // the ones that do.
-    {"a bad record after good ones", alpha + beta + record("x", 1), {"t.txt"}, 2, "",
-     bad_offset + "136: offset 1 is not at a topic line of t.txt\n"},
-    {"a bad record of another subject", alpha + record("Beta", 27), {"t.txt", "Alpha"}, 2, "",
-     bad_offset + "68: offset 27 is not at a topic line of t.txt\n"},
-    // Records that are whole and point right, whatever else they hold.
+    {"a bad record after good ones", alpha + beta + record("x", 1), {"t.txt"}, 2, "", out_of_date},
+    {"a bad record of another subject", alpha + record("Beta", 27), {"t.txt", "Alpha"}, 2, "", out_of_date},
+    // Records that point right but are not what topicindexer writes there:
+    // the text was changed since, or the index was made by hand.
+    {"a subject other than the line's", record("Other", 26), {"t.txt", "Other"}, 2, "", out_of_date},
+    {"a subject rewritten since: list", alpha + beta, {"t.txt"}, 2, "", out_of_date, rewritten},
+    {"a subject rewritten since: a topic still there", alpha + beta, {"t.txt", "Beta"}, 2, "", out_of_date,
+     rewritten},
+    {"a line moved since", alpha + beta, {"t.txt", "Beta"}, 2, "", out_of_date, "Intro!\nSUBJECT: Alpha\nText\nSUBJECT: Beta\n"},
+    {"a subject cut short", record("Alph", 6) + beta, {"t.txt"}, 2, "", out_of_date},
+    {"a subject without a zero byte", std::string(64, 'q') + "\x06\0\0\0"s + beta, {"t.txt"}, 2, "", out_of_date},
+    {"bytes after the first zero byte", "Alpha"s + '\0' + std::string(58, 'j') + "\x06\0\0\0"s, {"t.txt"}, 2, "",
+     out_of_date},
+    {"bytes after the first zero byte, looked up", "Alpha"s + '\0' + std::string(58, 'j') + "\x06\0\0\0"s,
+     {"t.txt", "Alpha"}, 2, "", out_of_date},
+    {"records out of the text's order", beta + alpha, {"t.txt"}, 2, "", out_of_date},
+    {"the same record twice", alpha + alpha, {"t.txt", "Alpha"}, 2, "", out_of_date},
+    // Records that are the text's.
     {"empty index: empty list", "", {"t.txt"}, 0, "", ""},
     {"empty index: not found", "", {"t.txt", "Alpha"}, 1, "", "t.idx: no topic Alpha\n"},
-    {"a subject without a zero byte", std::string(64, 'q') + "\x06\0\0\0"s + beta, {"t.txt"}, 0,
-     "6\t" + std::string(64, 'q') + "\n26\tBeta\n", ""},
-    {"bytes after the first zero byte", "Alpha"s + '\0' + std::string(58, 'j') + "\x06\0\0\0"s, {"t.txt"}, 0,
-     "6\tAlpha\n", ""},
-    {"found by its bytes before the zero byte", "Alpha"s + '\0' + std::string(58, 'j') + "\x06\0\0\0"s,
-     {"t.txt", "Alpha"}, 0, "SUBJECT: Alpha\nText\n", ""},
-    {"records in any order, listed as they are", beta + alpha, {"t.txt"}, 0, "26\tBeta\n6\tAlpha\n", ""},
-    {"a subject other than the line's", record("Other", 26), {"t.txt", "Other"}, 0, "SUBJECT: Beta\n", ""},
+    {"some of the topics, in order", beta, {"t.txt"}, 0, "26\tBeta\n", ""},
 };
 // clang-format on
 
@@ -227,6 +242,12 @@ TEST_P(Files, OneLineAndAStatus)
     write_file("notes.idx", alpha);
     std::filesystem::create_symlink("/dev/zero", "endless.txt");
     std::filesystem::create_symlink("/dev/zero", "endless.idx");
+    write_file("zeroindex.txt", example);
+    std::filesystem::create_symlink("/dev/zero", "zeroindex.idx");
+    ASSERT_EQ(mkfifo("fifo.txt", 0644), 0);
+    ASSERT_EQ(mkfifo("notes.fifo", 0644), 0);
+    write_file("fifoindex.txt", example);
+    ASSERT_EQ(mkfifo("fifoindex.idx", 0644), 0);
     const testchild::outcome end = run_lookup(c.args);
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, c.status);
@@ -244,8 +265,13 @@ const files_case files_cases[] = {
     {"the text is a directory", {"dirtext.txt"}, 2, "dirtext.txt: Is a directory\n"},
     {"a name without .txt", {"notes"}, 2, "notes does not end in .txt\n"},
     {"a missing name without .txt", {"missing"}, 2, "missing: No such file or directory\n"},
-    // A device that never ends has the size 0: nothing of it is read.
-    {"an endless index and text", {"endless.txt", "x"}, 1, "endless.idx: no topic x\n"},
+    // Only regular files are read, and none is waited for: a FIFO without
+    // a writer, a device that never ends.
+    {"a device as text and index", {"endless.txt", "x"}, 2, "endless.txt is not a regular file\n"},
+    {"a device as index", {"zeroindex.txt"}, 2, "zeroindex.idx is not a regular file\n"},
+    {"a FIFO as text", {"fifo.txt"}, 2, "fifo.txt is not a regular file\n"},
+    {"a FIFO as index", {"fifoindex.txt", "Alpha"}, 2, "fifoindex.idx is not a regular file\n"},
+    {"a FIFO without .txt", {"notes.fifo"}, 2, "notes.fifo does not end in .txt\n"},
     {"no arguments", {}, 2, usage},
     {"an unknown option", {"-x", "ok.txt"}, 2, usage},
     {"an unknown option among known ones", {"-px", "ok.txt", "A"}, 2, usage},

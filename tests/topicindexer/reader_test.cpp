@@ -1,5 +1,6 @@
-// The index reader in process: what it opens it closes, on every path, and a
-// failed write comes back with its own error.
+// The index reader in process: what it opens it closes, on every path, a
+// failed write comes back with its own error, and the check of an index
+// reads its text once.
 #include "files.h"
 #include "index_model.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -110,6 +112,65 @@ TEST_F(Reader, FailedWriteKeepsItsError)
     std::fclose(full);
     std::fflush(diag);
     EXPECT_EQ(diag_size, 0u) << "the caller reports a failed write";
+}
+
+// A text in memory read through a stream that counts the bytes handed out.
+struct counted_text {
+    std::string bytes;
+    std::size_t at = 0;
+    std::size_t read = 0;
+};
+
+ssize_t counted_read(void *cookie, char *buffer, std::size_t size)
+{
+    counted_text &t = *static_cast<counted_text *>(cookie);
+    const std::size_t n = std::min(size, t.bytes.size() - std::min(t.at, t.bytes.size()));
+    std::copy_n(t.bytes.data() + t.at, n, buffer);
+    t.at += n;
+    t.read += n;
+    return static_cast<ssize_t>(n);
+}
+
+int counted_seek(void *cookie, off64_t *offset, int whence)
+{
+    counted_text &t = *static_cast<counted_text *>(cookie);
+    const off64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? static_cast<off64_t>(t.at)
+                                              : static_cast<off64_t>(t.bytes.size());
+    if (base + *offset < 0)
+        return -1;
+    t.at = static_cast<std::size_t>(base + *offset);
+    *offset = static_cast<off64_t>(t.at);
+    return 0;
+}
+
+// 4,000 topics on one line of 2 MB (each a piece of 511 bytes that begins
+// with the prefix), and a few lines more: listing them reads the text once,
+// not back to the line's start for every record.
+TEST_F(Reader, CheckReadsTheTextOnce)
+{
+    counted_text text;
+    for (int i = 0; i < 4000; i++) {
+        std::string piece = "SUBJECT: " + std::to_string(i) + " ";
+        piece.resize(511, 'x');
+        text.bytes += piece;
+    }
+    text.bytes += "\nbody\nSUBJECT: last\n";
+    std::string index = indexmodel::expected_index(text.bytes);
+    ASSERT_EQ(index.size(), 4001u * 68);
+    FILE *text_stream = fopencookie(&text, "r", {counted_read, nullptr, counted_seek, nullptr});
+    FILE *index_stream = fmemopen(index.data(), index.size(), "r");
+    ASSERT_NE(text_stream, nullptr);
+    ASSERT_NE(index_stream, nullptr);
+    const topic_files files = {index_stream, "t.idx", text_stream, "t.txt"};
+    const topic_query list = {TOPIC_LIST, nullptr, 0};
+    EXPECT_EQ(topic_lookup(&files, &list, out, diag), LOOKUP_DONE);
+    EXPECT_LE(text.read, text.bytes.size() + 65536)
+        << "bytes read of a text of " << text.bytes.size();
+    std::fclose(text_stream);
+    std::fclose(index_stream);
+    std::fflush(diag);
+    EXPECT_EQ(diag_size, 0u);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ struct record_case {
 std::ostream &operator<<(std::ostream &os, const record_case &c) { return os << c.what; }
 
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
+std::string s(const char *bytes, std::size_t n) { return std::string(bytes, n); }
 
 class RecordLayout : public ::testing::TestWithParam<record_case> {};
 
@@ -87,6 +88,87 @@ TEST(RecordModel, AgreesWithTheEncoder)
 {
     for (const record_case &c : record_cases)
         EXPECT_EQ(indexmodel::record(c.text, static_cast<uint32_t>(c.offset)), c.want) << c.what;
+}
+
+// Whether a record agrees with the text at its offset: the bytes from there
+// are given as the check gives them, at most its 74, and the record is
+// the one the tests' model makes of the piece there, or another.
+struct agree_case {
+    const char *what;
+    std::string text;          // from the record's offset to the end of the text
+    std::string subject_field; // 64 bytes
+    bool agrees;
+};
+
+std::ostream &operator<<(std::ostream &os, const agree_case &c) { return os << c.what; }
+
+class RecordAgrees : public ::testing::TestWithParam<agree_case> {};
+
+TEST_P(RecordAgrees, WithTheTextAtItsOffset)
+{
+    const agree_case &c = GetParam();
+    const std::string record = c.subject_field + std::string(4, '\0');
+    ASSERT_EQ(record.size(), 68u);
+    const std::size_t n = std::min<std::size_t>(c.text.size(), TOPIC_CHECK_LENGTH);
+    EXPECT_EQ(topic_record_agrees(bytes(record), bytes(c.text), n) != 0, c.agrees);
+}
+
+std::string field(const std::string &subject)
+{
+    return indexmodel::record(subject, 0).substr(0, 64);
+}
+
+const std::string b63(63, 'b'), b64(64, 'b');
+
+// clang-format off
+const agree_case agree_cases[] = {
+    {"the topic line", "SUBJECT: Alpha\nText\n", field("Alpha"), true},
+    {"another subject", "SUBJECT: Alphb\nText\n", field("Alpha"), false},
+    {"a subject cut short", "SUBJECT: Alpha\n", field("Alph"), false},
+    {"a subject too long", "SUBJECT: Alpha\n", field("Alpha\n"), false},
+    {"no prefix there", "subject: Alpha\n", field("Alpha"), false},
+    {"the prefix cut by a line feed", "SUBJECT:\n Alpha\n", field("Alpha"), false},
+    {"less than the prefix left", "SUBJECT:", field(""), false},
+    {"the prefix alone at the end", "SUBJECT: ", field(""), true},
+    {"empty subject", "SUBJECT: \nmore\n", field(""), true},
+    {"the last line without a line feed", "SUBJECT: tail", field("tail"), true},
+    {"CR LF: the CR goes with the LF", "SUBJECT: dos\r\n", field("dos"), true},
+    {"CR LF: a subject that keeps the CR", "SUBJECT: dos\r\n", field("dos\r"), false},
+    {"a CR not before the LF stays", "SUBJECT: a\rb\n", field("a\rb"), true},
+    {"a CR at the end of the text stays", "SUBJECT: c\r", field("c\r"), true},
+    {"63 characters and CR LF", "SUBJECT: " + b63 + "\r\n", field(b63), true},
+    {"64 characters and CR LF", "SUBJECT: " + b64 + "\r\n", field(b64), true},
+    {"64 characters and more", "SUBJECT: " + b64 + "cd\n", field(b64), true},
+    {"65th character differs, not looked at", "SUBJECT: " + b64 + "x", field(b64), true},
+    {"a zero byte ends the subject", s("SUBJECT: ab\0cd\n", 15), field("ab"), true},
+    {"bytes after the zero byte of the field", "SUBJECT: ab\n", "ab" + zeros(1) + std::string(61, 'j'), false},
+    {"a zero byte past 64 characters", "SUBJECT: " + b64 + s("\0", 1), field(b64), true},
+    {"a full field of a shorter subject", "SUBJECT: ab\n", std::string(64, 'q'), false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Piece, RecordAgrees, ::testing::ValuesIn(agree_cases));
+
+// Every record the model makes of a random text agrees with the text at its
+// offset, and no record with one byte of its subject field changed does.
+TEST(RecordAgrees, WithEveryRecordOfTheModel)
+{
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        const std::string text = indexmodel::random_text(seed, 200000);
+        const std::string index = indexmodel::expected_index(text);
+        ASSERT_GT(index.size(), 68u * 100);
+        for (std::size_t at = 0; at < index.size(); at += 68) {
+            std::string record = index.substr(at, 68);
+            const std::size_t offset = static_cast<std::size_t>(topic_record_offset(bytes(record)));
+            const std::size_t n = std::min<std::size_t>(text.size() - offset, TOPIC_CHECK_LENGTH);
+            const unsigned char *p = bytes(text) + offset;
+            ASSERT_TRUE(topic_record_agrees(bytes(record), p, n))
+                << "seed " << seed << ", offset " << offset;
+            record[at / 68 % 64] ^= 1;
+            ASSERT_FALSE(topic_record_agrees(bytes(record), p, n))
+                << "seed " << seed << ", offset " << offset;
+        }
+    }
 }
 
 } // namespace
