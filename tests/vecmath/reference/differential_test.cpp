@@ -238,8 +238,12 @@ TEST_P(Differential, RandomInputsExtraSeed)
 // Lengths 0 to 64 at start offsets of 0 to 7 doubles, once with values of
 // every kind (the logarithms stop at their first bad element) and once with
 // values inside every domain (every operation runs the whole length).
+// VECMATH_DIFF_LENGTHS=N stops at length N: 17 still gives every tail of the
+// widest vector (8 lanes) twice over, for the runs under valgrind.
 TEST_P(Differential, EveryLengthAtEveryOffset)
 {
+    const int32_t max_length =
+        static_cast<int32_t>(std::min(environment_count("VECMATH_DIFF_LENGTHS", 64), 64L));
     input_generator generator(7);
     std::vector<double> mixed = generator.doubles(2 * 64 + 8);
     std::vector<double> in_domain = mixed;
@@ -249,7 +253,7 @@ TEST_P(Differential, EveryLengthAtEveryOffset)
         for (int16_t code : {VT_REAL, VT_COMPLEX, int16_t{3}})
             for (bool degrees : {false, true})
                 for (int32_t offset = 0; offset < 8; ++offset)
-                    for (int32_t length = 0; length <= 64; ++length)
+                    for (int32_t length = 0; length <= max_length; ++length)
                         compare_call(GetParam(), code, values->data() + offset, length, degrees,
                                      counts());
 }
