@@ -18,7 +18,7 @@
  * text's name, size and time against those of the file read: a text
  * replaced, cut, grown or rewritten while it was read gives no index.
  */
-#define _POSIX_C_SOURCE 200809L /* mkstemp, fchmod, lstat, pread */
+#define _POSIX_C_SOURCE 200809L /* mkstemp, fchmod, lstat, pread, sigsetjmp */
 
 #include "index_file.h"
 
@@ -28,11 +28,13 @@
 
 #include <errno.h>
 #include <limits.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,29 +317,123 @@ static uint64_t check_end(uint64_t offset, uint64_t size)
 
 enum check_outcome { CHECK_AGREES, CHECK_DIFFERS, CHECK_TEXT_FAILED, CHECK_INDEX_FAILED };
 
+/* Reads the next n bytes of records back from the temporary file, at
+   position `at`, into the writer's buffer. */
+static int read_records_back(struct index_writer *w, size_t n, uint64_t at)
+{
+    const ssize_t got = read_at(w->fd, w->records, n, at);
+    if (got == (ssize_t)n)
+        return 1;
+    if (got >= 0)
+        errno = EIO; /* the temporary file is this run's alone */
+    return 0;
+}
+
+static size_t records_to_read(const struct index_writer *w, uint64_t at)
+{
+    return w->written - at < sizeof w->records ? (size_t)(w->written - at) : sizeof w->records;
+}
+
+/* How much of the text one mapping of the check covers at most. */
+enum { CHECK_WINDOW = 64 << 20 };
+
+/* A text cut short after its size was taken gives SIGBUS on a mapped page
+   past its new end; the handler jumps back into the check, which then
+   reports the text changed. */
+static sigjmp_buf text_cut_short;
+static void on_text_cut_short(int sig)
+{
+    (void)sig;
+    siglongjmp(text_cut_short, 1);
+}
+
+/* The mapping in use, kept where the jump back can unmap it. */
+static unsigned char *volatile window_start;
+static volatile size_t window_length;
+
+static void unmap_window(void)
+{
+    if (window_start != NULL)
+        munmap(window_start, window_length);
+    window_start = NULL;
+}
+
+/*
+ * The check of check_index below through mappings of the text, a window
+ * of up to CHECK_WINDOW bytes at a time: the page cache's pages are looked
+ * at where they are, where reading them would copy the whole text once
+ * more, which would cost about as much as the scan. Returns -1, with
+ * nothing decided, when the text cannot be mapped.
+ */
+static int check_windows(struct index_writer *w, int fd, uint64_t size)
+{
+    const uint64_t page = (uint64_t)sysconf(_SC_PAGESIZE);
+    uint64_t from = 0, to = 0; /* the text's bytes in the window */
+    for (uint64_t at = 0; at < w->written;) {
+        const size_t n = records_to_read(w, at);
+        if (!read_records_back(w, n, at))
+            return CHECK_INDEX_FAILED;
+        for (size_t i = 0; i < n; i += TOPIC_RECORD_SIZE) {
+            const unsigned char *record = w->records + i;
+            const uint64_t offset = (uint64_t)topic_record_offset(record); /* 0 or more */
+            const uint64_t end = check_end(offset, size);
+            if (offset < from || end > to) {
+                unmap_window();
+                from = offset - offset % page;
+                to = size - from < CHECK_WINDOW ? size : from + CHECK_WINDOW;
+                void *mapped =
+                    mmap(NULL, (size_t)(to - from), PROT_READ, MAP_SHARED, fd, (off_t)from);
+                if (mapped == MAP_FAILED)
+                    return -1;
+                window_start = mapped;
+                window_length = (size_t)(to - from);
+                posix_madvise(mapped, window_length, POSIX_MADV_SEQUENTIAL);
+            }
+            if (!topic_record_agrees(record, window_start + (offset - from),
+                                     (size_t)(end - offset)))
+                return CHECK_DIFFERS;
+        }
+        at += n;
+    }
+    return CHECK_AGREES;
+}
+
+static int check_index_mapped(struct index_writer *w, int fd, uint64_t size)
+{
+    volatile int outcome = CHECK_DIFFERS; /* if the text is cut short under the check */
+    struct sigaction jump = {0}, was;
+    jump.sa_handler = on_text_cut_short;
+    sigemptyset(&jump.sa_mask);
+    sigaction(SIGBUS, &jump, &was);
+    if (sigsetjmp(text_cut_short, 1) == 0)
+        outcome = check_windows(w, fd, size);
+    unmap_window();
+    sigaction(SIGBUS, &was, NULL);
+    return outcome;
+}
+
 /*
  * Checks every record written against the text as it is now, the first
  * `size` bytes that the scan read: a text rewritten in place while it was
  * read, whatever its size and modification time say, may have given records
  * of lines that are no longer there. The records are read back from the
- * temporary file, a write's worth at a time, and the text into its read
- * buffer, done with: from a record's offset as far as the buffer holds the
- * records that follow, so the text is read once, forward, and the stretches
- * between records far apart are not read at all.
+ * temporary file, a write's worth at a time, and the text looked at through
+ * mappings of it (check_index_mapped). Where it cannot be mapped, it is read
+ * into its read buffer, done with: from a record's offset as far as the
+ * buffer holds the records that follow, so the text is read once, forward,
+ * and the stretches between records far apart are not read at all.
  */
 static enum check_outcome check_index(struct index_writer *w, FILE *text, uint64_t size,
                                       unsigned char *buffer, size_t capacity)
 {
+    const int mapped = check_index_mapped(w, fileno(text), size);
+    if (mapped >= 0)
+        return (enum check_outcome)mapped;
     uint64_t from = 0, to = 0; /* the text's bytes in the buffer */
     for (uint64_t at = 0; at < w->written;) {
-        const size_t n =
-            w->written - at < sizeof w->records ? (size_t)(w->written - at) : sizeof w->records;
-        const ssize_t got = read_at(w->fd, w->records, n, at);
-        if (got != (ssize_t)n) {
-            if (got >= 0)
-                errno = EIO; /* the temporary file is this run's alone */
+        const size_t n = records_to_read(w, at);
+        if (!read_records_back(w, n, at))
             return CHECK_INDEX_FAILED;
-        }
         for (size_t i = 0; i < n; i += TOPIC_RECORD_SIZE) {
             const unsigned char *record = w->records + i;
             const uint64_t offset = (uint64_t)topic_record_offset(record); /* 0 or more */
