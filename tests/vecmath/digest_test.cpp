@@ -10,6 +10,7 @@
 // the hard-to-round inputs of tests/vecmath/elementary/hard_cases, read at
 // run time. Each call is hashed as its out-type, out-length, whether it gave
 // a block, and every result double, FNV-1a over little-endian bytes.
+#include "support/bits.h"
 #include "support/error_capture.h"
 
 #include "kernels.h"
@@ -33,19 +34,8 @@ namespace {
 
 using vecmath_detail::kernel_level;
 
-double from_bits(uint64_t b)
-{
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
-uint64_t bits_of(double x)
-{
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
+using testbits::bits_of;
+using testbits::from_bits;
 
 uint64_t splitmix64(uint64_t &state)
 {
