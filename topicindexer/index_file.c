@@ -4,10 +4,13 @@
  * of the file. Each piece is tested for the topic prefix on its own, and a
  * topic piece is recorded with the file position where it begins.
  *
- * Reading is done in large blocks. Runs of short lines that do not begin
- * with 'S' cannot hold a topic piece and are passed over 256 bytes at a time,
- * with the widest vector instructions the processor has (block_pass.h);
- * every other piece is cut out exactly with memchr.
+ * The program looks at the text through one mapping of it, for the scan and
+ * the check below alike: its pages are neither copied out of the page cache
+ * nor faulted in twice. A text that is not mapped (text_map) is read in large
+ * blocks. Runs of short lines that do not begin with 'S' cannot hold a topic
+ * piece and are passed over 256 bytes at a time, with the widest vector
+ * instructions the processor has (block_pass.h); every other piece is cut
+ * out exactly with memchr.
  *
  * The index is written to a new temporary file beside it and renamed over
  * the index name once complete and closed, so a reader sees the earlier
@@ -337,19 +340,32 @@ static size_t records_to_read(const struct index_writer *w, uint64_t at)
 /* How much of the text one mapping of the check covers at most. */
 enum { CHECK_WINDOW = 64 << 20 };
 
-/* A text cut short after its size was taken gives SIGBUS on a mapped page
-   past its new end; the handler jumps back into the check, which then
-   reports the text changed. */
-static sigjmp_buf text_cut_short;
-static void on_text_cut_short(int sig)
-{
-    (void)sig;
-    siglongjmp(text_cut_short, 1);
-}
-
-/* The mapping in use, kept where the jump back can unmap it. */
+/* The mappings of the text: the scan's, of the whole text, and the check's
+   window, kept where the handler below can tell their bytes and the jump
+   back can unmap the window. */
+static const unsigned char *volatile text_start;
+static volatile size_t text_length;
 static unsigned char *volatile window_start;
 static volatile size_t window_length;
+
+static int in_mapping(const void *p, const unsigned char *start, size_t length)
+{
+    return start != NULL && (uintptr_t)p - (uintptr_t)start < length;
+}
+
+/* A text cut short after its size was taken gives SIGBUS on a mapped page
+   past its new end; the handler jumps back out of the scan or the check,
+   and the text is reported changed. Any other SIGBUS is a fault of the
+   program's own and ends it as it would have. */
+static sigjmp_buf text_cut_short;
+static void on_text_cut_short(int sig, siginfo_t *info, void *context)
+{
+    (void)context;
+    const void *p = info->si_addr;
+    if (in_mapping(p, text_start, text_length) || in_mapping(p, window_start, window_length))
+        siglongjmp(text_cut_short, 1);
+    signal(sig, SIG_DFL); /* the access is made again, and ends the program */
+}
 
 static void unmap_window(void)
 {
@@ -359,16 +375,20 @@ static void unmap_window(void)
 }
 
 /*
- * The check of check_index below through mappings of the text, a window
- * of up to CHECK_WINDOW bytes at a time: the page cache's pages are looked
- * at where they are, where reading them would copy the whole text once
- * more, which would cost about as much as the scan. Returns -1, with
- * nothing decided, when the text cannot be mapped.
+ * The check of check_index below through mappings of the text: the page
+ * cache's pages are looked at where they are, where reading them would copy
+ * the whole text once more, which would cost about as much as the scan.
+ * With `whole`, the scan's mapping of the whole text, it is the one window;
+ * else windows of up to CHECK_WINDOW bytes are mapped as the records need
+ * them. Returns -1, with nothing decided, when the text cannot be mapped.
  */
-static int check_windows(struct index_writer *w, int fd, uint64_t size)
+static int check_windows(struct index_writer *w, int fd, uint64_t size, const unsigned char *whole)
 {
     const uint64_t page = (uint64_t)sysconf(_SC_PAGESIZE);
     uint64_t from = 0, to = 0; /* the text's bytes in the window */
+    const unsigned char *window = whole;
+    if (whole != NULL)
+        to = size;
     for (uint64_t at = 0; at < w->written;) {
         const size_t n = records_to_read(w, at);
         if (!read_records_back(w, n, at))
@@ -388,28 +408,14 @@ static int check_windows(struct index_writer *w, int fd, uint64_t size)
                 window_start = mapped;
                 window_length = (size_t)(to - from);
                 posix_madvise(mapped, window_length, POSIX_MADV_SEQUENTIAL);
+                window = mapped;
             }
-            if (!topic_record_agrees(record, window_start + (offset - from),
-                                     (size_t)(end - offset)))
+            if (!topic_record_agrees(record, window + (offset - from), (size_t)(end - offset)))
                 return CHECK_DIFFERS;
         }
         at += n;
     }
     return CHECK_AGREES;
-}
-
-static int check_index_mapped(struct index_writer *w, int fd, uint64_t size)
-{
-    volatile int outcome = CHECK_DIFFERS; /* if the text is cut short under the check */
-    struct sigaction jump = {0}, was;
-    jump.sa_handler = on_text_cut_short;
-    sigemptyset(&jump.sa_mask);
-    sigaction(SIGBUS, &jump, &was);
-    if (sigsetjmp(text_cut_short, 1) == 0)
-        outcome = check_windows(w, fd, size);
-    unmap_window();
-    sigaction(SIGBUS, &was, NULL);
-    return outcome;
 }
 
 /*
@@ -418,15 +424,18 @@ static int check_index_mapped(struct index_writer *w, int fd, uint64_t size)
  * read, whatever its size and modification time say, may have given records
  * of lines that are no longer there. The records are read back from the
  * temporary file, a write's worth at a time, and the text looked at through
- * mappings of it (check_index_mapped). Where it cannot be mapped, it is read
+ * the scan's mapping of it or mappings of its own (check_windows; a text cut
+ * short under them is caught by scan_guarded). Where it cannot be mapped, it is read
  * into its read buffer, done with: from a record's offset as far as the
  * buffer holds the records that follow, so the text is read once, forward,
  * and the stretches between records far apart are not read at all.
  */
-static enum check_outcome check_index(struct index_writer *w, FILE *text, uint64_t size,
-                                      unsigned char *buffer, size_t capacity)
+static enum check_outcome check_index(struct index_writer *w, const struct text_reader *r,
+                                      uint64_t size, unsigned char *buffer, size_t capacity)
 {
-    const int mapped = check_index_mapped(w, fileno(text), size);
+    FILE *text = r->file;
+    const int mapped = check_windows(w, fileno(text), size, r->mapped ? r->data : NULL);
+    unmap_window();
     if (mapped >= 0)
         return (enum check_outcome)mapped;
     uint64_t from = 0, to = 0; /* the text's bytes in the buffer */
@@ -485,13 +494,15 @@ static int text_changed(FILE *text, const struct stat *opened, const char *name,
    text, and the text's identity, size and time looked at last, just before
    the index is put in place. Returns the name a failure is reported for,
    or null, and tells whether the text changed. */
-static const char *finish_index(struct index_writer *w, FILE *text, const struct stat *opened,
-                                const char *name, const char *index_name, uint64_t read_to,
+static const char *finish_index(struct index_writer *w, const struct text_reader *r,
+                                const struct stat *opened, const char *name, const char *index_name,
                                 unsigned char *buffer, size_t capacity, int *changed)
 {
+    FILE *text = r->file;
+    const uint64_t read_to = r->position;
     if (!flush_records(w))
         return index_name;
-    switch (check_index(w, text, read_to, buffer, capacity)) {
+    switch (check_index(w, r, read_to, buffer, capacity)) {
     case CHECK_AGREES: break;
     case CHECK_DIFFERS: *changed = 1; return NULL;
     case CHECK_TEXT_FAILED: return name;
@@ -504,11 +515,68 @@ static const char *finish_index(struct index_writer *w, FILE *text, const struct
     return NULL;
 }
 
+/* One text's scan and check: what they take, and how they ended. */
+struct index_job {
+    struct text_reader *r;
+    struct index_writer *w;
+    const struct stat *opened;
+    const char *name, *index_name;
+    unsigned char *buffer; /* the read buffer, for a check that reads */
+    size_t capacity;
+    const char *failed; /* the name a failure is reported for, or null */
+    int changed;        /* the records may not be the text's */
+};
+
+/* The scan, and the records' check once it is through. */
+static void scan_and_finish(struct index_job *j)
+{
+    switch (scan_text(j->r, j->w)) {
+    case SCAN_DONE:
+        j->failed = finish_index(j->w, j->r, j->opened, j->name, j->index_name, j->buffer,
+                                 j->capacity, &j->changed);
+        break;
+    case SCAN_READ_FAILED: j->failed = j->name; break;
+    case SCAN_WRITE_FAILED: j->failed = j->index_name; break;
+    case SCAN_TOO_LARGE:
+        errno = EFBIG;
+        j->failed = j->name;
+        break;
+    }
+}
+
+/* scan_and_finish with a text cut short under a mapping of it (SIGBUS)
+   taken as a text changed. A jump out of the scan or the check leaves
+   nothing half done: only their loads from the mappings can fault. */
+static void scan_guarded(struct index_job *job)
+{
+    struct index_job *volatile j = job;
+    struct sigaction jump = {0}, was;
+    jump.sa_sigaction = on_text_cut_short;
+    jump.sa_flags = SA_SIGINFO;
+    sigemptyset(&jump.sa_mask);
+    sigaction(SIGBUS, &jump, &was);
+    if (j->r->mapped) {
+        text_start = j->r->data;
+        text_length = j->r->capacity;
+    }
+    if (sigsetjmp(text_cut_short, 1) == 0)
+        scan_and_finish(j);
+    else
+        j->changed = 1;
+    const int error = errno;
+    unmap_window();
+    text_start = NULL;
+    sigaction(SIGBUS, &was, NULL);
+    errno = error;
+}
+
 /* Writes the index of an open text to a new temporary file, complete and
-   closed. On failure the temporary and the index name are removed and the
-   failure is reported. */
+   closed. The text is looked at through a mapping of it where `may_map` and
+   text_map allow, else read into the buffer. On failure the temporary and the index name are
+   removed and the failure is reported. */
 static int write_temporary(FILE *text, const struct stat *opened, const char *name,
-                           const char *index_name, unsigned char *buffer, size_t capacity)
+                           const char *index_name, unsigned char *buffer, size_t capacity,
+                           int may_map)
 {
     /* Only a regular file has an end to read to: a FIFO or a device may
        never give one. A directory has the system's words for it. */
@@ -534,22 +602,15 @@ static int write_temporary(FILE *text, const struct stat *opened, const char *na
         return 0;
     }
 
-    struct text_reader r = text_reader_of(text, buffer, capacity, UINT64_MAX);
-    const char *failed = NULL; /* the name a failure is reported for */
-    int changed = 0;           /* the records may not be the text's */
-    switch (scan_text(&r, w)) {
-    case SCAN_DONE:
-        failed =
-            finish_index(w, text, opened, name, index_name, r.position, buffer, capacity, &changed);
-        break;
-    case SCAN_READ_FAILED: failed = name; break;
-    case SCAN_WRITE_FAILED: failed = index_name; break;
-    case SCAN_TOO_LARGE:
-        errno = EFBIG;
-        failed = name;
-        break;
-    }
+    struct text_reader r;
+    if (!may_map || !text_map(text, opened, &r))
+        r = text_reader_of(text, buffer, capacity, UINT64_MAX);
+    struct index_job job = {&r, w, opened, name, index_name, buffer, capacity, NULL, 0};
+    scan_guarded(&job);
+    const char *failed = job.failed;
+    const int changed = job.changed;
     int error = errno;
+    text_unmap(&r);
     if (close(w->fd) != 0 && failed == NULL && !changed) {
         error = errno;
         failed = index_name;
@@ -575,7 +636,7 @@ static FILE *open_text(const char *name, struct stat *opened)
     return text;
 }
 
-bool index_text_file_buffered(const char *name, unsigned char *buffer, size_t capacity)
+static bool index_text(const char *name, unsigned char *buffer, size_t capacity, int may_map)
 {
     /* Opened before the name is examined: a name that can be neither opened
        nor indexed draws the system's report. */
@@ -591,7 +652,7 @@ bool index_text_file_buffered(const char *name, unsigned char *buffer, size_t ca
         perror(name);
     } else {
         setvbuf(text, NULL, _IONBF, 0); /* reads go straight into buffer */
-        ok = write_temporary(text, &opened, name, index_name, buffer, capacity);
+        ok = write_temporary(text, &opened, name, index_name, buffer, capacity, may_map);
     }
     /* Closed before the index is put in place: the text is read to its end
        and a failure here is a failure to read it. */
@@ -609,8 +670,13 @@ bool index_text_file_buffered(const char *name, unsigned char *buffer, size_t ca
     return ok;
 }
 
+bool index_text_file_buffered(const char *name, unsigned char *buffer, size_t capacity)
+{
+    return index_text(name, buffer, capacity, 0);
+}
+
 bool index_text_file(const char *name)
 {
     static unsigned char buffer[READ_BUFFER];
-    return index_text_file_buffered(name, buffer, sizeof buffer);
+    return index_text(name, buffer, sizeof buffer, 1);
 }

@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 FILE *text_open(const char *name, struct stat *opened)
@@ -30,8 +31,32 @@ FILE *text_open(const char *name, struct stat *opened)
 struct text_reader text_reader_of(FILE *file, unsigned char *buffer, size_t capacity,
                                   uint64_t limit)
 {
-    struct text_reader r = {file, buffer, capacity, 0, 0, 0, limit, 0};
+    struct text_reader r = {file, buffer, capacity, 0, 0, 0, limit, 0, 0};
     return r;
+}
+
+int text_map(FILE *file, const struct stat *opened, struct text_reader *r)
+{
+    const uint64_t size = (uint64_t)opened->st_size;
+    /* A 32-bit host may not find room for a large text. A sparse text is
+       read: a hole of tmpfs that is mapped gets memory of its own, where a
+       read of it does not (st_blocks counts 512-byte units). An empty one
+       cannot be mapped. */
+    if (sizeof(size_t) < sizeof(uint64_t) || size == 0 || (uint64_t)opened->st_blocks * 512 < size)
+        return 0;
+    void *p = mmap(NULL, (size_t)size, PROT_READ, MAP_SHARED, fileno(file), 0);
+    if (p == MAP_FAILED)
+        return 0;
+    struct text_reader mapped = {file, p, (size_t)size, 0, (size_t)size, 0, size, 1, 1};
+    *r = mapped;
+    return 1;
+}
+
+void text_unmap(struct text_reader *r)
+{
+    if (r->mapped)
+        (void)munmap(r->data, r->capacity); /* only fails for a range not mapped */
+    r->mapped = 0;
 }
 
 int text_fill(struct text_reader *r)
