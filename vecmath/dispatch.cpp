@@ -11,6 +11,9 @@
 #if defined(__linux__) && !defined(__x86_64__)
 #include <sys/auxv.h>
 #endif
+#if defined(__linux__) && defined(__aarch64__)
+#include <sys/prctl.h>
+#endif
 
 namespace vecmath_detail {
 namespace {
@@ -26,6 +29,17 @@ namespace {
 [[maybe_unused]] bool hwcap_has(unsigned long feature)
 {
     return (getauxval(AT_HWCAP) & feature) == feature;
+}
+#endif
+
+#if defined(__linux__) && defined(__aarch64__)
+// The SVE vector length in bytes of the thread making the first call, or 0
+// without SVE. Code built for one length runs only on it: a program that
+// gives its threads other lengths (prctl) must not reach the SVE levels.
+[[maybe_unused]] int sve_vector_bytes()
+{
+    const int length = prctl(PR_SVE_GET_VL);
+    return length < 0 ? 0 : length & PR_SVE_VL_LEN_MASK;
 }
 #endif
 

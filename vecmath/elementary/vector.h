@@ -1,8 +1,9 @@
 // The vector type the elementary functions are written over, defined once per
 // instruction-set level: this header is compiled inside each level's kernels
 // (levels.def), and the compiler's flags for that level pick one section
-// below (x86-64's SSE2, AVX2 and AVX-512, AArch64's Advanced SIMD, or the
-// portable vectors for any other target of GCC or Clang). Everything
+// below (x86-64's SSE2, AVX2 and AVX-512, AArch64's Advanced SIMD and SVE
+// at a fixed vector length, or the portable vectors for any other target of
+// GCC or Clang). Everything
 // instruction-set specific about the elementary functions lives here; the
 // functions themselves use only the names defined here and the ordinary
 // operators, which act lane by lane on GCC's vector types.
@@ -35,6 +36,11 @@
 #define VECMATH_VECTOR_AVX2 1
 #elif defined(__x86_64__)
 #define VECMATH_VECTOR_SSE2 1
+#elif defined(__ARM_FEATURE_SVE_BITS) && __ARM_FEATURE_SVE_BITS >= 256
+// SVE built for one vector length (-msve-vector-bits), which the level's
+// run-time test requires the processor to have: GCC's vectors of that size
+// are then SVE registers.
+#define VECMATH_VECTOR_SVE 1
 #elif defined(__aarch64__) && defined(__ARM_NEON)
 #define VECMATH_VECTOR_NEON 1
 #else
@@ -45,6 +51,8 @@
 #include <immintrin.h>
 #elif defined(VECMATH_VECTOR_NEON)
 #include <arm_neon.h>
+#elif defined(VECMATH_VECTOR_SVE)
+#include <arm_sve.h>
 #endif
 
 namespace vecmath_detail {
@@ -62,6 +70,9 @@ constexpr bool has_fma = false;
 #elif defined(VECMATH_VECTOR_NEON)
 constexpr int lanes = 2;
 constexpr bool has_fma = true; // in every AArch64
+#elif defined(VECMATH_VECTOR_SVE)
+constexpr int lanes = __ARM_FEATURE_SVE_BITS / 64;
+constexpr bool has_fma = true;
 #else
 // Two lanes: one register wherever the target has 128-bit vectors (POWER's
 // VSX, the z/Architecture vector facility), else pairs of scalar operations.
@@ -79,6 +90,13 @@ using vdouble = double __attribute__((vector_size(8 * lanes)));
 using vint64 = int64_t __attribute__((vector_size(8 * lanes)));
 using vuint64 = uint64_t __attribute__((vector_size(8 * lanes)));
 using vmask = vint64;
+
+#if defined(VECMATH_VECTOR_SVE)
+// The SVE types of the fixed length, which convert to and from the vectors
+// above.
+using sve_double = svfloat64_t __attribute__((arm_sve_vector_bits(__ARM_FEATURE_SVE_BITS)));
+using sve_int64 = svint64_t __attribute__((arm_sve_vector_bits(__ARM_FEATURE_SVE_BITS)));
+#endif
 
 inline vdouble load(const double *p)
 {
@@ -116,6 +134,8 @@ inline bool any_of(vmask mask)
     return _mm_movemask_pd((__m128d)mask) != 0;
 #elif defined(VECMATH_VECTOR_NEON)
     return vmaxvq_u32((uint32x4_t)mask) != 0;
+#elif defined(VECMATH_VECTOR_SVE)
+    return svptest_any(svptrue_b64(), svcmpne_n_s64(svptrue_b64(), sve_int64(mask), 0));
 #else
     int64_t any = 0;
     for (int i = 0; i < lanes; ++i)
@@ -134,6 +154,8 @@ inline bool all_of(vmask mask)
     return _mm_movemask_pd((__m128d)mask) == 0x3;
 #elif defined(VECMATH_VECTOR_NEON)
     return vminvq_u32((uint32x4_t)mask) != 0;
+#elif defined(VECMATH_VECTOR_SVE)
+    return !svptest_any(svptrue_b64(), svcmpeq_n_s64(svptrue_b64(), sve_int64(mask), 0));
 #else
     int64_t all = -1;
     for (int i = 0; i < lanes; ++i)
@@ -285,6 +307,30 @@ inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdou
 
 constexpr bool has_register_lookup = false;
 
+#elif defined(VECMATH_VECTOR_SVE)
+
+inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
+{
+    return svmad_f64_x(svptrue_b64(), sve_double(a), sve_double(b), sve_double(c));
+}
+
+inline vdouble gather(const double *table, vint64 index)
+{
+    return svld1_gather_s64index_f64(svptrue_b64(), table, sve_int64(index));
+}
+
+inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
+
+inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
+
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    first = gather(table, index + index);
+    second = gather(table + 1, index + index);
+}
+
+constexpr bool has_register_lookup = false;
+
 #else // portable: lane by lane, for the compiler to vectorise where it can
 
 inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
@@ -367,6 +413,9 @@ inline three_columns gather_rows(const double *table, vint64 index)
     const double *r0 = table + 4 * index[0], *r1 = table + 4 * index[1];
     const float64x2_t a = vld1q_f64(r0), b = vld1q_f64(r1);
     return {(vdouble)vzip1q_f64(a, b), (vdouble)vzip2q_f64(a, b), vdouble{r0[2], r1[2]}};
+#elif defined(VECMATH_VECTOR_SVE)
+    const vint64 row = index * 4;
+    return {gather(table, row), gather(table + 1, row), gather(table + 2, row)};
 #else
     three_columns c;
     for (int i = 0; i < lanes; ++i) {
