@@ -1,17 +1,47 @@
 // The choice of the kernel level: the widest level of levels.def that the
 // processor (and the operating system, which must save the wider registers)
 // supports, made at the first call. The same binary therefore runs on any
-// x86-64. The choice is one atomic pointer, so threads that make their first
-// calls at once agree on it; <atomic> needs nothing of the C++ runtime, so C
-// programs still link the static library alone.
+// processor of its architecture. The choice is one atomic pointer, so threads
+// that make their first calls at once agree on it; <atomic> needs nothing of
+// the C++ runtime, so C programs still link the static library alone.
 #include "kernels.h"
 
 #include <atomic>
 
+#if defined(__linux__) && !defined(__x86_64__)
+#include <sys/auxv.h>
+#endif
+#if defined(__linux__) && defined(__aarch64__)
+#include <sys/prctl.h>
+#endif
+
 namespace vecmath_detail {
 namespace {
 
-#define cpu_supports(feature) __builtin_cpu_supports(feature)
+// What the levels' tests are written with. x86-64 asks the processor;
+// elsewhere Linux tells in AT_HWCAP what the processor has and the kernel
+// enabled.
+#if defined(__x86_64__)
+// __builtin_cpu_init fills in what __builtin_cpu_supports reads; it is
+// needed here because a caller may run before the runtime's constructors.
+#define cpu_supports(feature) (__builtin_cpu_init(), __builtin_cpu_supports(feature))
+#elif defined(__linux__)
+[[maybe_unused]] bool hwcap_has(unsigned long feature)
+{
+    return (getauxval(AT_HWCAP) & feature) == feature;
+}
+#endif
+
+#if defined(__linux__) && defined(__aarch64__)
+// The SVE vector length in bytes of the thread making the first call, or 0
+// without SVE. Code built for one length runs only on it: a program that
+// gives its threads other lengths (prctl) must not reach the SVE levels.
+[[maybe_unused]] int sve_vector_bytes()
+{
+    const int length = prctl(PR_SVE_GET_VL);
+    return length < 0 ? 0 : length & PR_SVE_VL_LEN_MASK;
+}
+#endif
 
 struct level_entry {
     const char *name;
@@ -19,14 +49,8 @@ struct level_entry {
     bool (*supported)();
 };
 
-// __builtin_cpu_init fills in what __builtin_cpu_supports reads; it is
-// needed here because a caller may run before the runtime's constructors.
 #define VECMATH_LEVEL(name, flags, test)                                                           \
-    bool supports_##name()                                                                         \
-    {                                                                                              \
-        __builtin_cpu_init();                                                                      \
-        return test;                                                                               \
-    }
+    bool supports_##name() { return test; }
 #include "levels.def"
 #undef VECMATH_LEVEL
 

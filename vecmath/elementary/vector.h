@@ -1,9 +1,12 @@
 // The vector type the elementary functions are written over, defined once per
 // instruction-set level: this header is compiled inside each level's kernels
-// (levels.def), and the compiler's flags for that level pick one definition
-// below. Everything instruction-set specific about the elementary functions
-// lives here; the functions themselves use only the names defined here and
-// the ordinary operators, which act lane by lane on GCC's vector types.
+// (levels.def), and the compiler's flags for that level pick one section
+// below (x86-64's SSE2, AVX2 and AVX-512, AArch64's Advanced SIMD and SVE
+// at a fixed vector length, or the portable vectors for any other target of
+// GCC or Clang). Everything
+// instruction-set specific about the elementary functions lives here; the
+// functions themselves use only the names defined here and the ordinary
+// operators, which act lane by lane on GCC's vector types.
 //
 //   vdouble, vint64   `lanes` doubles, `lanes` 64-bit integers
 //   vmask             result of a comparison of vdoubles: all ones or zero
@@ -15,6 +18,7 @@
 //   reciprocal_estimate(b), reciprocal(b)
 //                     1/b within 2^-14 and 2^-52: AVX-512's estimate (refined
 //                     for the second), else the division
+//   any_of, all_of    whether any, or every, lane of a mask is set
 //   multiply_add      a * b + c, fused where has_fma, else two roundings
 //   gather_rows       three columns of a table of rows, by lane index
 //
@@ -25,28 +29,74 @@
 #include <cstdint>
 #include <cstring>
 
+// The section of this level, from the compiler's flags.
+#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+#define VECMATH_VECTOR_AVX512 1
+#elif defined(__AVX2__) && defined(__FMA__)
+#define VECMATH_VECTOR_AVX2 1
+#elif defined(__x86_64__)
+#define VECMATH_VECTOR_SSE2 1
+#elif defined(__ARM_FEATURE_SVE_BITS) && __ARM_FEATURE_SVE_BITS >= 256
+// SVE built for one vector length (-msve-vector-bits), which the level's
+// run-time test requires the processor to have: GCC's vectors of that size
+// are then SVE registers.
+#define VECMATH_VECTOR_SVE 1
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#define VECMATH_VECTOR_NEON 1
+#else
+#define VECMATH_VECTOR_PORTABLE 1
+#endif
+
+#if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(VECMATH_VECTOR_NEON)
+#include <arm_neon.h>
+#elif defined(VECMATH_VECTOR_SVE)
+#include <arm_sve.h>
+#endif
 
 namespace vecmath_detail {
 namespace {
 
-#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+#if defined(VECMATH_VECTOR_AVX512)
 constexpr int lanes = 8;
 constexpr bool has_fma = true;
-#elif defined(__AVX2__) && defined(__FMA__)
+#elif defined(VECMATH_VECTOR_AVX2)
 constexpr int lanes = 4;
 constexpr bool has_fma = true;
-#elif defined(__SSE2__)
+#elif defined(VECMATH_VECTOR_SSE2)
 constexpr int lanes = 2;
 constexpr bool has_fma = false;
+#elif defined(VECMATH_VECTOR_NEON)
+constexpr int lanes = 2;
+constexpr bool has_fma = true; // in every AArch64
+#elif defined(VECMATH_VECTOR_SVE)
+constexpr int lanes = __ARM_FEATURE_SVE_BITS / 64;
+constexpr bool has_fma = true;
 #else
-#error "no vector level defined for this target"
+// Two lanes: one register wherever the target has 128-bit vectors (POWER's
+// VSX, the z/Architecture vector facility), else pairs of scalar operations.
+// FMA where the target has it as an instruction (__FP_FAST_FMA); the
+// kernels give the same bits without.
+constexpr int lanes = 2;
+#if defined(__FP_FAST_FMA)
+constexpr bool has_fma = true;
+#else
+constexpr bool has_fma = false;
+#endif
 #endif
 
 using vdouble = double __attribute__((vector_size(8 * lanes)));
 using vint64 = int64_t __attribute__((vector_size(8 * lanes)));
 using vuint64 = uint64_t __attribute__((vector_size(8 * lanes)));
 using vmask = vint64;
+
+#if defined(VECMATH_VECTOR_SVE)
+// The SVE types of the fixed length, which convert to and from the vectors
+// above.
+using sve_double = svfloat64_t __attribute__((arm_sve_vector_bits(__ARM_FEATURE_SVE_BITS)));
+using sve_int64 = svint64_t __attribute__((arm_sve_vector_bits(__ARM_FEATURE_SVE_BITS)));
+#endif
 
 inline vdouble load(const double *p)
 {
@@ -71,38 +121,59 @@ inline vdouble select(vmask mask, vdouble a, vdouble b) { return mask ? a : b; }
 
 inline vint64 select(vmask mask, vint64 a, vint64 b) { return mask ? a : b; }
 
-// Whether any lane, or every lane, of a mask is set: one test of the lanes'
-// sign bits (a mask lane is all ones or zero).
+// Whether any lane, or every lane, of a mask is set (a mask lane is all ones
+// or zero): one test of the lanes' sign bits, or of their largest and
+// smallest 32-bit halves.
 inline bool any_of(vmask mask)
 {
-#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+#if defined(VECMATH_VECTOR_AVX512)
     return _mm512_test_epi64_mask((__m512i)mask, (__m512i)mask) != 0;
-#elif defined(__AVX2__) && defined(__FMA__)
+#elif defined(VECMATH_VECTOR_AVX2)
     return _mm256_movemask_pd((__m256d)mask) != 0;
-#else
+#elif defined(VECMATH_VECTOR_SSE2)
     return _mm_movemask_pd((__m128d)mask) != 0;
+#elif defined(VECMATH_VECTOR_NEON)
+    return vmaxvq_u32((uint32x4_t)mask) != 0;
+#elif defined(VECMATH_VECTOR_SVE)
+    return svptest_any(svptrue_b64(), svcmpne_n_s64(svptrue_b64(), sve_int64(mask), 0));
+#else
+    int64_t any = 0;
+    for (int i = 0; i < lanes; ++i)
+        any |= mask[i];
+    return any != 0;
 #endif
 }
 
 inline bool all_of(vmask mask)
 {
-#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+#if defined(VECMATH_VECTOR_AVX512)
     return _mm512_test_epi64_mask((__m512i)mask, (__m512i)mask) == 0xff;
-#elif defined(__AVX2__) && defined(__FMA__)
+#elif defined(VECMATH_VECTOR_AVX2)
     return _mm256_movemask_pd((__m256d)mask) == 0xf;
-#else
+#elif defined(VECMATH_VECTOR_SSE2)
     return _mm_movemask_pd((__m128d)mask) == 0x3;
+#elif defined(VECMATH_VECTOR_NEON)
+    return vminvq_u32((uint32x4_t)mask) != 0;
+#elif defined(VECMATH_VECTOR_SVE)
+    return !svptest_any(svptrue_b64(), svcmpeq_n_s64(svptrue_b64(), sve_int64(mask), 0));
+#else
+    int64_t all = -1;
+    for (int i = 0; i < lanes; ++i)
+        all &= mask[i];
+    return all != 0;
 #endif
 }
 
-#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+// One rounding of a scalar a * b + c, for the scalar forms of the kernels'
+// templates at a level with FMA.
+inline double fused_multiply_add(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
+#if defined(VECMATH_VECTOR_AVX512)
 
 inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
 {
     return _mm512_fmadd_pd(a, b, c);
 }
-
-inline double fused_multiply_add(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 // table[index[i]] in each lane.
 inline vdouble gather(const double *table, vint64 index)
@@ -148,14 +219,12 @@ inline vdouble lookup(const double (&table)[16], vint64 index)
                                   _mm512_loadu_pd(table + 8));
 }
 
-#elif defined(__AVX2__) && defined(__FMA__)
+#elif defined(VECMATH_VECTOR_AVX2)
 
 inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
 {
     return _mm256_fmadd_pd(a, b, c);
 }
-
-inline double fused_multiply_add(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 inline vdouble gather(const double *table, vint64 index)
 {
@@ -192,7 +261,7 @@ inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdou
 // A gather of 4 stays cheaper than the permutations that would replace it.
 constexpr bool has_register_lookup = false;
 
-#else // SSE2: no fused multiply-add; code that would use it tests has_fma.
+#elif defined(VECMATH_VECTOR_SSE2) // no fused multiply-add; code that would use it tests has_fma.
 
 inline vdouble gather(const double *table, vint64 index)
 {
@@ -213,6 +282,87 @@ inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdou
 // Two loads are as cheap as any register form.
 constexpr bool has_register_lookup = false;
 
+#elif defined(VECMATH_VECTOR_NEON)
+
+inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
+{
+    return (vdouble)vfmaq_f64((float64x2_t)c, (float64x2_t)a, (float64x2_t)b);
+}
+
+inline vdouble gather(const double *table, vint64 index)
+{
+    return vdouble{table[index[0]], table[index[1]]};
+}
+
+inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
+
+inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
+
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    const float64x2_t p0 = vld1q_f64(table + 2 * index[0]), p1 = vld1q_f64(table + 2 * index[1]);
+    first = (vdouble)vzip1q_f64(p0, p1);
+    second = (vdouble)vzip2q_f64(p0, p1);
+}
+
+constexpr bool has_register_lookup = false;
+
+#elif defined(VECMATH_VECTOR_SVE)
+
+inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
+{
+    return svmad_f64_x(svptrue_b64(), sve_double(a), sve_double(b), sve_double(c));
+}
+
+inline vdouble gather(const double *table, vint64 index)
+{
+    return svld1_gather_s64index_f64(svptrue_b64(), table, sve_int64(index));
+}
+
+inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
+
+inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
+
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    first = gather(table, index + index);
+    second = gather(table + 1, index + index);
+}
+
+constexpr bool has_register_lookup = false;
+
+#else // portable: lane by lane, for the compiler to vectorise where it can
+
+inline vdouble fused_multiply_add(vdouble a, vdouble b, vdouble c)
+{
+    vdouble r;
+    for (int i = 0; i < lanes; ++i)
+        r[i] = __builtin_fma(a[i], b[i], c[i]);
+    return r;
+}
+
+inline vdouble gather(const double *table, vint64 index)
+{
+    vdouble v;
+    for (int i = 0; i < lanes; ++i)
+        v[i] = table[index[i]];
+    return v;
+}
+
+inline vdouble reciprocal_estimate(vdouble b) { return 1.0 / b; }
+
+inline vdouble reciprocal(vdouble b) { return 1.0 / b; }
+
+inline void gather_pairs(const double *table, vint64 index, vdouble &first, vdouble &second)
+{
+    for (int i = 0; i < lanes; ++i) {
+        first[i] = table[2 * index[i]];
+        second[i] = table[2 * index[i] + 1];
+    }
+}
+
+constexpr bool has_register_lookup = false;
+
 #endif
 
 // Columns 0, 1 and 2 of rows of four doubles (32-byte aligned): lane i of
@@ -225,7 +375,7 @@ struct three_columns {
 
 inline three_columns gather_rows(const double *table, vint64 index)
 {
-#if defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__FMA__)
+#if defined(VECMATH_VECTOR_AVX512)
     // Pairs of rows side by side, then each column picked out of them
     // (GCC's generic shuffles: its intrinsics for this warn in GCC 12).
     using quarter = double __attribute__((vector_size(32)));
@@ -246,7 +396,7 @@ inline three_columns gather_rows(const double *table, vint64 index)
     return {__builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11),
             __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15),
             __builtin_shufflevector(third, third_high, 0, 1, 2, 3, 8, 9, 10, 11)};
-#elif defined(__AVX2__) && defined(__FMA__)
+#elif defined(VECMATH_VECTOR_AVX2)
     auto row = [&](int i) { return _mm256_load_pd(table + 4 * index[i]); };
     const __m256d r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
     const __m256d low01 = _mm256_unpacklo_pd(r0, r1), low23 = _mm256_unpacklo_pd(r2, r3);
@@ -254,11 +404,27 @@ inline three_columns gather_rows(const double *table, vint64 index)
     return {_mm256_permute2f128_pd(low01, low23, 0x20),
             _mm256_permute2f128_pd(high01, high23, 0x20),
             _mm256_permute2f128_pd(low01, low23, 0x31)};
-#else
+#elif defined(VECMATH_VECTOR_SSE2)
     const double *r0 = table + 4 * index[0], *r1 = table + 4 * index[1];
     const __m128d a = _mm_load_pd(r0), b = _mm_load_pd(r1);
     return {_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b),
             _mm_unpacklo_pd(_mm_load_sd(r0 + 2), _mm_load_sd(r1 + 2))};
+#elif defined(VECMATH_VECTOR_NEON)
+    const double *r0 = table + 4 * index[0], *r1 = table + 4 * index[1];
+    const float64x2_t a = vld1q_f64(r0), b = vld1q_f64(r1);
+    return {(vdouble)vzip1q_f64(a, b), (vdouble)vzip2q_f64(a, b), vdouble{r0[2], r1[2]}};
+#elif defined(VECMATH_VECTOR_SVE)
+    const vint64 row = index * 4;
+    return {gather(table, row), gather(table + 1, row), gather(table + 2, row)};
+#else
+    three_columns c;
+    for (int i = 0; i < lanes; ++i) {
+        const double *row = table + 4 * index[i];
+        c.first[i] = row[0];
+        c.second[i] = row[1];
+        c.third[i] = row[2];
+    }
+    return c;
 #endif
 }
 

@@ -111,7 +111,8 @@ input_pairs pairs_by_ratio(uint64_t seed, size_t count, int x_low, int x_high, i
     for (size_t i = 0; i < count; ++i) {
         const int e = x_exponent(random);
         const double x = std::ldexp(significand(random), e);
-        const double y = std::ldexp(significand(random), e + ratio_exponent(random));
+        const int d = ratio_exponent(random); // a draw of its own, as in random_in_binades
+        const double y = std::ldexp(significand(random), e + d);
         const bool swap = (random() & 1) != 0; // |y| > |x| as often as below
         pairs.a.push_back(random_sign(random, swap ? x : y));
         pairs.b.push_back(random_sign(random, swap ? y : x));

@@ -11,25 +11,6 @@
 
 namespace elementary_test {
 
-double correctly_rounded(mpfr_function f, double x)
-{
-    // Doubles: 53 bits, normal exponents 2^-1022 .. 2^1023, subnormals down
-    // to 2^-1074, in MPFR's convention of a significand in [1/2, 1).
-    mpfr_set_emin(-1073);
-    mpfr_set_emax(1024);
-    mpfr_t in, out;
-    mpfr_init2(in, 53);
-    mpfr_init2(out, 53);
-    mpfr_set_d(in, x, MPFR_RNDN);
-    int inexact = f(out, in, MPFR_RNDN);
-    inexact = mpfr_check_range(out, inexact, MPFR_RNDN);
-    mpfr_subnormalize(out, inexact, MPFR_RNDN);
-    const double y = mpfr_get_d(out, MPFR_RNDN);
-    mpfr_clear(in);
-    mpfr_clear(out);
-    return y;
-}
-
 std::vector<double> hard_cases(const std::string &function)
 {
     const std::string path = std::string(HARD_CASES_DIR) + "/" + function + ".txt";
@@ -53,7 +34,10 @@ std::vector<double> random_in_binades(uint64_t seed, size_t count, int min_expon
     std::bernoulli_distribution negative(negative_share);
     std::vector<double> inputs(count);
     for (double &x : inputs) {
-        x = std::ldexp(significand(random), exponent(random));
+        // One draw a statement: the order of a call's arguments differs
+        // between compilers' targets, and the inputs must not.
+        const int e = exponent(random);
+        x = std::ldexp(significand(random), e);
         if (negative(random))
             x = -x;
     }
@@ -115,26 +99,6 @@ uint64_t bits_of(double x)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << mismatches << " of " << inputs.size() << " results differ from MPFR:" << first;
-}
-
-double correctly_rounded(mpfr_function2 f, double a, double b)
-{
-    mpfr_set_emin(-1073);
-    mpfr_set_emax(1024);
-    mpfr_t in_a, in_b, out;
-    mpfr_init2(in_a, 53);
-    mpfr_init2(in_b, 53);
-    mpfr_init2(out, 53);
-    mpfr_set_d(in_a, a, MPFR_RNDN);
-    mpfr_set_d(in_b, b, MPFR_RNDN);
-    int inexact = f(out, in_a, in_b, MPFR_RNDN);
-    inexact = mpfr_check_range(out, inexact, MPFR_RNDN);
-    mpfr_subnormalize(out, inexact, MPFR_RNDN);
-    const double y = mpfr_get_d(out, MPFR_RNDN);
-    mpfr_clear(in_a);
-    mpfr_clear(in_b);
-    mpfr_clear(out);
-    return y;
 }
 
 input_pairs hard_case_pairs(const std::string &function)

@@ -3,20 +3,39 @@
 #ifndef TESTS_ELEMENTARY_MPFR_REFERENCE_H
 #define TESTS_ELEMENTARY_MPFR_REFERENCE_H
 
-#include <mpfr.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#if defined(VECMATH_RECORDED_REFERENCE)
+// A target without MPFR: the functions are named by these constants, and
+// their correctly rounded values are read from a file that MPFR wrote on a
+// machine that has it (recorded_values.cpp; VECMATH_RECORD_REFERENCE below).
+enum recorded_function { mpfr_exp, mpfr_log, mpfr_log10, mpfr_sinh, mpfr_cosh, mpfr_sin, mpfr_cos };
+enum recorded_function2 { mpfr_atan2 };
+#else
+#include <mpfr.h>
+#endif
+
 namespace elementary_test {
 
+#if defined(VECMATH_RECORDED_REFERENCE)
+using mpfr_function = recorded_function;
+using mpfr_function2 = recorded_function2;
+#else
 using mpfr_function = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+using mpfr_function2 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+#endif
 
 // f(x) rounded once to the nearest double, subnormal results included (MPFR
-// at 53 bits with the exponent range of doubles, then subnormalised).
+// at 53 bits with the exponent range of doubles, then subnormalised). With
+// VECMATH_RECORD_REFERENCE naming a file, each value is also appended to it
+// as a line "name a-bits b-bits value-bits" (hexadecimal, fixed width, b 0
+// for one argument); a build without MPFR reads those lines, sorted
+// (LC_ALL=C sort -u), from VECMATH_RECORDED_REFERENCE_FILE.
+
 double correctly_rounded(mpfr_function f, double x);
 
 // The inputs of hard_cases/<function>.txt, one a line.
@@ -41,7 +60,6 @@ uint64_t run_seed();
                                         const std::vector<double> &results);
 
 // The same for functions of two doubles (atan2(y, x): a = y, b = x).
-using mpfr_function2 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
 struct input_pairs {
     std::vector<double> a, b;

@@ -112,7 +112,10 @@ public:
         if (choice < 10)
             return uniform(-4.0, 4.0);
         if (choice < 15) {
-            const double m = std::ldexp(uniform(1.0, 2.0), static_cast<int>(engine_() % 121) - 60);
+            // One draw a statement: the order of a call's arguments differs
+            // between compilers' targets, and the inputs must not.
+            const int e = static_cast<int>(engine_() % 121) - 60;
+            const double m = std::ldexp(uniform(1.0, 2.0), e);
             return engine_() & 1 ? -m : m;
         }
         if (choice < 18)

@@ -1,0 +1,113 @@
+// The correctly rounded values, from MPFR; each also recorded in the file
+// VECMATH_RECORD_REFERENCE names, when it is set, for the builds of targets
+// without MPFR (recorded_values.cpp reads the file).
+#include "mpfr_reference.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace elementary_test {
+namespace {
+
+uint64_t bits_of(double x)
+{
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+const char *name_of(mpfr_function f)
+{
+    const struct {
+        mpfr_function f;
+        const char *name;
+    } names[] = {{mpfr_exp, "exp"},   {mpfr_log, "log"}, {mpfr_log10, "log10"}, {mpfr_sinh, "sinh"},
+                 {mpfr_cosh, "cosh"}, {mpfr_sin, "sin"}, {mpfr_cos, "cos"}};
+    for (const auto &n : names)
+        if (n.f == f)
+            return n.name;
+    return nullptr;
+}
+
+// The record file, opened at the first value; null when none is asked for.
+FILE *record_file()
+{
+    static FILE *const file = [] {
+        const char *path = std::getenv("VECMATH_RECORD_REFERENCE");
+        if (path == nullptr || *path == '\0')
+            return static_cast<FILE *>(nullptr);
+        FILE *f = std::fopen(path, "a");
+        if (f == nullptr) {
+            std::perror(path);
+            std::exit(2);
+        }
+        return f;
+    }();
+    return file;
+}
+
+void record(const char *name, double a, const double *b, double y)
+{
+    FILE *file = record_file();
+    if (file == nullptr)
+        return;
+    if (name == nullptr) {
+        std::fprintf(stderr, "VECMATH_RECORD_REFERENCE: a function without a recorded name\n");
+        std::exit(2);
+    }
+    // Fixed-width lines, so that the sorted file can be searched in place;
+    // b is 0 for functions of one double.
+    const int written = std::fprintf(file, "%-5s %016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n",
+                                     name, bits_of(a), b != nullptr ? bits_of(*b) : 0, bits_of(y));
+    if (written < 0) {
+        std::perror("VECMATH_RECORD_REFERENCE");
+        std::exit(2);
+    }
+}
+
+} // namespace
+
+double correctly_rounded(mpfr_function f, double x)
+{
+    // Doubles: 53 bits, normal exponents 2^-1022 .. 2^1023, subnormals down
+    // to 2^-1074, in MPFR's convention of a significand in [1/2, 1).
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t in, out;
+    mpfr_init2(in, 53);
+    mpfr_init2(out, 53);
+    mpfr_set_d(in, x, MPFR_RNDN);
+    int inexact = f(out, in, MPFR_RNDN);
+    inexact = mpfr_check_range(out, inexact, MPFR_RNDN);
+    mpfr_subnormalize(out, inexact, MPFR_RNDN);
+    const double y = mpfr_get_d(out, MPFR_RNDN);
+    mpfr_clear(in);
+    mpfr_clear(out);
+    record(name_of(f), x, nullptr, y);
+    return y;
+}
+
+double correctly_rounded(mpfr_function2 f, double a, double b)
+{
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t in_a, in_b, out;
+    mpfr_init2(in_a, 53);
+    mpfr_init2(in_b, 53);
+    mpfr_init2(out, 53);
+    mpfr_set_d(in_a, a, MPFR_RNDN);
+    mpfr_set_d(in_b, b, MPFR_RNDN);
+    int inexact = f(out, in_a, in_b, MPFR_RNDN);
+    inexact = mpfr_check_range(out, inexact, MPFR_RNDN);
+    mpfr_subnormalize(out, inexact, MPFR_RNDN);
+    const double y = mpfr_get_d(out, MPFR_RNDN);
+    mpfr_clear(in_a);
+    mpfr_clear(in_b);
+    mpfr_clear(out);
+    record(f == mpfr_atan2 ? "atan2" : nullptr, a, &b, y);
+    return y;
+}
+
+} // namespace elementary_test
