@@ -341,28 +341,23 @@ static size_t records_to_read(const struct index_writer *w, uint64_t at)
 enum { CHECK_WINDOW = 64 << 20 };
 
 /* The mappings of the text: the scan's, of the whole text, and the check's
-   window, kept where the handler below can tell their bytes and the jump
-   back can unmap the window. */
+   window, kept where the handler below can tell whether one is in place and
+   the jump back can unmap the window. */
 static const unsigned char *volatile text_start;
-static volatile size_t text_length;
 static unsigned char *volatile window_start;
 static volatile size_t window_length;
 
-static int in_mapping(const void *p, const unsigned char *start, size_t length)
-{
-    return start != NULL && (uintptr_t)p - (uintptr_t)start < length;
-}
-
 /* A text cut short after its size was taken gives SIGBUS on a mapped page
    past its new end; the handler jumps back out of the scan or the check,
-   and the text is reported changed. Any other SIGBUS is a fault of the
-   program's own and ends it as it would have. */
+   and the text is reported changed. The scan and the check read no other
+   file through a mapping, so a SIGBUS while the text is mapped is taken to
+   be that one: the fault address is not looked at, since not every system
+   gives it exactly (qemu's IBM Z emulation garbles it). A SIGBUS at any
+   other time is a fault of the program's own and ends it as it would have. */
 static sigjmp_buf text_cut_short;
-static void on_text_cut_short(int sig, siginfo_t *info, void *context)
+static void on_text_cut_short(int sig)
 {
-    (void)context;
-    const void *p = info->si_addr;
-    if (in_mapping(p, text_start, text_length) || in_mapping(p, window_start, window_length))
+    if (text_start != NULL || window_start != NULL)
         siglongjmp(text_cut_short, 1);
     signal(sig, SIG_DFL); /* the access is made again, and ends the program */
 }
@@ -551,14 +546,11 @@ static void scan_guarded(struct index_job *job)
 {
     struct index_job *volatile j = job;
     struct sigaction jump = {0}, was;
-    jump.sa_sigaction = on_text_cut_short;
-    jump.sa_flags = SA_SIGINFO;
+    jump.sa_handler = on_text_cut_short;
     sigemptyset(&jump.sa_mask);
     sigaction(SIGBUS, &jump, &was);
-    if (j->r->mapped) {
+    if (j->r->mapped)
         text_start = j->r->data;
-        text_length = j->r->capacity;
-    }
     if (sigsetjmp(text_cut_short, 1) == 0)
         scan_and_finish(j);
     else
