@@ -1,6 +1,6 @@
 // Logarithmic operations, the only ones with a domain test: their rules are
 // with their declarations in vecmath.h. L is the correctly rounded logarithm
-// (elementary/logarithm.cpp) and the complex forms' angle the correctly
+// (elementary/logarithm_accurate.cpp) and the complex forms' angle the correctly
 // rounded atan2 (elementary/), through the kernels of the level in use; the
 // product 20 log10(x) rounds once more. A domain failure reports, releases
 // the partial block and returns null.

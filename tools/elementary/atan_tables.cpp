@@ -1,4 +1,4 @@
-// Writes vecmath/elementary/atan_tables.h: the tables and constants of atan2
+// Writes vecmath/elementary/arctangent_tables.h: the tables and constants of atan2
 // (vecmath/elementary/arctangent_kernels.cpp and arctangent_accurate.cpp),
 // computed with MPFR at 600 bits and rounded once. Run by
 // tools/elementary/generate-atan-tables; the output is the same on every run.

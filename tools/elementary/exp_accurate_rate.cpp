@@ -1,10 +1,10 @@
 // How often the fast paths of exp, sinh and cosh hand a lane to the accurate
-// form, on random inputs: the vector kernels of exponential.cpp compiled
+// form, on random inputs: the vector kernels of exponential_kernels.cpp compiled
 // into this program (for the level its flags give), their rounding test
 // counted directly. Not part of the library or the tests; run by
 // tools/elementary/exp-accurate-rate.
 #define VECMATH_KERNEL_NAMESPACE level_probe
-#include "../../vecmath/elementary/exponential.cpp"
+#include "../../vecmath/elementary/exponential_kernels.cpp"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Writes vecmath/elementary/trig_tables.h: the tables and constants of sin
+// Writes vecmath/elementary/trigonometric_tables.h: the tables and constants of sin
 // and cos (trigonometric_kernels.cpp, trigonometric_accurate.cpp), computed
 // with MPFR at 2000 bits and rounded once. The properties the error analysis
 // relies on (docs/elementary/trigonometric.md) are checked here; the program

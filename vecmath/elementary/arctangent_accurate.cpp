@@ -19,7 +19,7 @@
 // (docs/elementary/arctangent.md, "Accurate path"), and theta is rounded
 // once.
 #include "../nan.h"
-#include "atan_tables.h"
+#include "arctangent_tables.h"
 #include "elementary.h"
 
 #include <cmath>

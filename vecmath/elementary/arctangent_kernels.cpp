@@ -14,7 +14,7 @@
 // 2^+-850 (exactly, since s >= 2^-61 b there). t comes as a double-double:
 // the numerator exactly, the denominator as a pair, the quotient as the
 // numerator times the denominator's reciprocal, corrected by its remainder;
-// within 2^-100.2 s/b of the exact t (atan_tables.h has the table).
+// within 2^-100.2 s/b of the exact t (arctangent_tables.h has the table).
 //   first stage:  atan t = t + t u P(u), u = t^2, P to u^4 in double:
 //                 relative error of the result below 2^-65.8 (test: 2^-65);
 //   second stage: u and P to u^7 in double-double where it counts: below
@@ -23,7 +23,7 @@
 // rounded quotient s/b itself or the rounded offset: see tiny_ratio in
 // arctangent_accurate.cpp; subnormal quotients that might be midpoints go
 // to the accurate form. Proof: docs/elementary/arctangent.md.
-#include "atan_tables.h"
+#include "arctangent_tables.h"
 #include "double_double.h"
 #include "elementary.h"
 #include "lanes.h"

@@ -1,6 +1,6 @@
 // The accurate forms of exp, sinh and cosh: scalar, compiled once, correctly
 // rounded to nearest for every double (default rounding mode, no
-// flush-to-zero). They are what the vector kernels (exponential.cpp) fall
+// flush-to-zero). They are what the vector kernels (exponential_kernels.cpp) fall
 // back to for each lane their rounding test was not sure of.
 //
 // Method: fixed-point arithmetic on 320-bit integers (five 64-bit limbs, 256
@@ -19,7 +19,7 @@
 // rounded value is 1, x, 0 or infinity are decided before any arithmetic.
 #include "../nan.h"
 #include "elementary.h"
-#include "exp_tables.h"
+#include "exponential_tables.h"
 #include "fixed_point.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
 // The logarithms' vector forms, log_array and log10_array, compiled once per
 // level: a double-double fast path with a proved error bound and Ziv's
 // rounding test per lane; lanes it is not sure of, and zeros, negatives,
-// infinities and NaN, take accurate_log / accurate_log10 (logarithm.cpp).
+// infinities and NaN, take accurate_log / accurate_log10 (logarithm_accurate.cpp).
 // Default rounding mode, no flush-to-zero.
 //
 // Method: subnormals are scaled by 2^64 first (by a second form of the path,
 // run only for a vector with a lane out of the normal range). With
-// x = z 2^k, z in [0.707, 1.414) (log_tables.h cuts it into 256 intervals by
+// x = z 2^k, z in [0.707, 1.414) (logarithm_tables.h cuts it into 256 intervals by
 // its bits):
 //   log x = k ln 2 + log(1/r) + log1p(t),  t = z r - 1, |t| <= 2^-7.955,
 // where r, a multiple of 2^-8, makes t a double, computed exactly (one FMA,
@@ -23,7 +23,7 @@
 #include "double_double.h"
 #include "elementary.h"
 #include "lanes.h"
-#include "log_tables.h"
+#include "logarithm_tables.h"
 #include "vector.h"
 
 #include "../nan.h"
@@ -43,7 +43,7 @@ struct log_estimate {
     vmask in_range;        // x positive and finite
 };
 
-// z r - 1, exact: it is a double (log_tables.h), so the fused form gives it.
+// z r - 1, exact: it is a double (logarithm_tables.h), so the fused form gives it.
 // Without FMA: r has at most 9 significant bits, so with z = z_high + z_low,
 // z_high keeping the top 44 bits of z, both products are exact,
 // z_high r - 1 is exact (Sterbenz) and so is the sum (its value t is a

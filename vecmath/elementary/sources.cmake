@@ -1,14 +1,14 @@
 # The elementary functions: their vector kernels are compiled per level with
 # the library's other kernels, their accurate scalar forms once.
 set(elementary_kernel_sources
-  elementary/exponential.cpp
+  elementary/exponential_kernels.cpp
   elementary/logarithm_kernels.cpp
   elementary/trigonometric_kernels.cpp
   elementary/arctangent_kernels.cpp
 )
 set(elementary_sources
   elementary/exponential_accurate.cpp
-  elementary/logarithm.cpp
+  elementary/logarithm_accurate.cpp
   elementary/trigonometric_accurate.cpp
   elementary/arctangent_accurate.cpp
 )

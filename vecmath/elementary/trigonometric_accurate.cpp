@@ -5,7 +5,7 @@
 // kernels also reduce arguments past 2^20 here (reduce_huge_argument).
 //
 // Method: x = m 2^e exactly; x 2/pi modulo 4 is m times the bits of 2/pi
-// that matter at this e (trig_tables.h: 1536 bits after the binary point,
+// that matter at this e (trigonometric_tables.h: 1536 bits after the binary point,
 // of which a window of 512 is used), an exact integer product of which the
 // bits of weight 4 and above are dropped (Payne and Hanek). With q the
 // nearest integer, d = x 2/pi - q is in [-1/2, 1/2], known to 2^-394 or
@@ -24,7 +24,7 @@
 #include "double_double.h"
 #include "elementary.h"
 #include "fixed_point.h"
-#include "trig_tables.h"
+#include "trigonometric_tables.h"
 
 #include <cmath>
 #include <cstdint>

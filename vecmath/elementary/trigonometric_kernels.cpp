@@ -10,7 +10,7 @@
 // |error| <= 2^-104.9 |r| + |k| 2^-137.5, for |x| <= 2^20; past it, lane by
 // lane, the integer reduction of reduce_huge_argument (Payne and Hanek,
 // trigonometric_accurate.cpp), error 2^-103 |r| + 2^-380. With a = k pi/256
-// and the table's sin a = S, cos a = C (double-doubles, trig_tables.h,
+// and the table's sin a = S, cos a = C (double-doubles, trigonometric_tables.h,
 // index k mod 512),
 //   sin x = S cos r + C sin r,  cos x = sin(x + pi/2): the same with the
 //   table entries a quarter turn on, (C, -S),
@@ -22,7 +22,7 @@
 #include "double_double.h"
 #include "elementary.h"
 #include "lanes.h"
-#include "trig_tables.h"
+#include "trigonometric_tables.h"
 
 #ifndef VECMATH_KERNEL_NAMESPACE
 #error "trigonometric_kernels.cpp is compiled with -DVECMATH_KERNEL_NAMESPACE=level_<name>"

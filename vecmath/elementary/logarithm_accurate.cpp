@@ -19,7 +19,7 @@
 // docs/elementary/logarithm.md.
 #include "../nan.h"
 #include "elementary.h"
-#include "log_tables.h"
+#include "logarithm_tables.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,7 +6,7 @@
 //
 // exp: x = n ln2/128 + r, |r| <= 0.00271, with r as a double-double; then
 //   e^x = 2^(n >> 7) * 2^((n & 127)/128) * e^r, the power of two from a table
-//   of double-doubles (exp_tables.h; where lookups in registers are cheaper
+//   of double-doubles (exponential_tables.h; where lookups in registers are cheaper
 //   than gathers, as the product of two small ones), e^r - 1 - r = r^2 (1/2 +
 //   r/6 + ... + r^4/720). Relative error below 2^-68.1 before the final scaling by a
 //   power of two, exact for normal results; subnormal results are rounded
@@ -24,13 +24,13 @@
 // lanes a level sends to the accurate path may differ; the results do not.
 #include "double_double.h"
 #include "elementary.h"
-#include "exp_tables.h"
+#include "exponential_tables.h"
 #include "lanes.h"
 
 #include <cmath>
 
 #ifndef VECMATH_KERNEL_NAMESPACE
-#error "exponential.cpp is compiled with -DVECMATH_KERNEL_NAMESPACE=level_<name>"
+#error "exponential_kernels.cpp is compiled with -DVECMATH_KERNEL_NAMESPACE=level_<name>"
 #endif
 
 namespace vecmath_detail {
