@@ -40,8 +40,6 @@ namespace {
 using namespace atan_tables;
 using vdouble_double = double_double<vdouble>;
 
-inline vdouble magnitude(vdouble v) { return double_of_bits(bits_of(v) & INT64_MAX); }
-
 // a b + c for double-doubles with |a b| well below |c| (here below 2^-13
 // of it): the error is within 2^-104 of |c| plus 2^-104 of |a b|.
 inline vdouble_double multiply_add(vdouble_double a, vdouble_double b, vdouble_double c)

@@ -39,16 +39,6 @@ namespace {
 
 using vdouble_double = double_double<vdouble>;
 
-// a * b + c: fused where the level has it (one rounding instead of two, so
-// every bound of the analysis, which counts both, still holds).
-template <class T> inline T multiply_add(T a, T b, T c)
-{
-    if constexpr (has_fma)
-        return fused_multiply_add(a, b, c);
-    else
-        return a * b + c;
-}
-
 // e^x = 2^k (value.hi + value.lo) (within 2^-68.1 relative), value.hi in
 // [0.99, 2) and |value.lo| <= 2^-53 value.hi; for |x| <= 709.7 (|n| < 2^18).
 struct exp_parts {
@@ -178,8 +168,6 @@ inline vdouble power_of_two(vint64 k)
 {
     return double_of_bits((vint64)(((vuint64)k + 1023) << 52)); // unsigned: k may be garbage
 }
-
-inline vdouble magnitude(vdouble x) { return double_of_bits(bits_of(x) & INT64_MAX); }
 
 inline vdouble with_sign_of(vdouble magnitude, vdouble x)
 {

@@ -35,18 +35,6 @@ namespace {
 using namespace trig_tables;
 using vdouble_double = double_double<vdouble>;
 
-// a * b + c: fused where the level has it (one rounding fewer, within the
-// same bounds).
-template <class T> inline T multiply_add(T a, T b, T c)
-{
-    if constexpr (has_fma)
-        return fused_multiply_add(a, b, c);
-    else
-        return a * b + c;
-}
-
-inline vdouble magnitude(vdouble x) { return double_of_bits(bits_of(x) & INT64_MAX); }
-
 // x = k pi/256 + (hi + lo) for |x| <= 2^20, index = k mod 512; `error`
 // bounds the reduction's absolute error less 2^-103 |hi|.
 struct reduction {
