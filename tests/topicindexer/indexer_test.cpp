@@ -41,10 +41,11 @@ std::vector<int> ending_signals()
 // The program starts with the signals it handles at their default action
 // and none blocked, whatever the test runner left, with no core files, and
 // with an alarm that survives exec: a run that would never return dies of
-// SIGALRM and fails its test. With a `setup` (shell text: a limit or
-// umask), it runs under `sh -c`.
+// SIGALRM and fails its test (after ten minutes: under an emulator on a
+// loaded machine, the runs over gigabytes of sparse text take minutes).
+// With a `setup` (shell text: a limit or umask), it runs under `sh -c`.
 [[noreturn]] void exec_indexer(const std::vector<std::string> &names, const std::string &setup = "",
-                               unsigned seconds = 120)
+                               unsigned seconds = 600)
 {
     for (int sig : ending_signals())
         signal(sig, SIG_DFL);
@@ -67,7 +68,7 @@ std::vector<int> ending_signals()
     _exit(127);
 }
 
-testchild::outcome run_indexer(const std::vector<std::string> &names, unsigned seconds = 120)
+testchild::outcome run_indexer(const std::vector<std::string> &names, unsigned seconds = 600)
 {
     return testchild::run([&] { exec_indexer(names, "", seconds); });
 }
