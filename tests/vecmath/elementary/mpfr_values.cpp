@@ -1,7 +1,12 @@
 // The correctly rounded values, from MPFR; each also recorded in the file
 // VECMATH_RECORD_REFERENCE names, when it is set, for the builds of targets
-// without MPFR (recorded_values.cpp reads the file).
+// without MPFR (recorded_values.cpp reads the file). Where
+// VECMATH_RECORDED_REFERENCE_FILE names such a file, the values come from it
+// instead: under an emulator of another x86-64 processor, MPFR itself would
+// take most of the run.
 #include "mpfr_reference.h"
+
+#include "recorded_lookup.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -71,10 +76,22 @@ void record(const char *name, double a, const double *b, double y)
     }
 }
 
+// The recording to take the values from, or null: MPFR gives them.
+const char *replayed_file()
+{
+    static const char *const path = [] {
+        const char *given = std::getenv("VECMATH_RECORDED_REFERENCE_FILE");
+        return given != nullptr && *given != '\0' ? given : nullptr;
+    }();
+    return path;
+}
+
 } // namespace
 
 double correctly_rounded(mpfr_function f, double x)
 {
+    if (replayed_file() != nullptr)
+        return recorded_value(replayed_file(), name_of(f), x, 0.0);
     // Doubles: 53 bits, normal exponents 2^-1022 .. 2^1023, subnormals down
     // to 2^-1074, in MPFR's convention of a significand in [1/2, 1).
     mpfr_set_emin(-1073);
@@ -95,6 +112,9 @@ double correctly_rounded(mpfr_function f, double x)
 
 double correctly_rounded(mpfr_function2 f, double a, double b)
 {
+    const char *name = f == mpfr_atan2 ? "atan2" : f == mpfr_hypot ? "hypot" : nullptr;
+    if (replayed_file() != nullptr)
+        return recorded_value(replayed_file(), name, a, b);
     mpfr_set_emin(-1073);
     mpfr_set_emax(1024);
     mpfr_t in_a, in_b, out;
@@ -110,7 +130,6 @@ double correctly_rounded(mpfr_function2 f, double a, double b)
     mpfr_clear(in_a);
     mpfr_clear(in_b);
     mpfr_clear(out);
-    const char *name = f == mpfr_atan2 ? "atan2" : f == mpfr_hypot ? "hypot" : nullptr;
     record(name, a, &b, y);
     return y;
 }
