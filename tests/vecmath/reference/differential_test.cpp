@@ -207,8 +207,12 @@ TEST_P(Differential, CrossProductOfSpecialValuesAsComplexElements)
 
 TEST_P(Differential, EveryBinade)
 {
+    // The real and the complex reading: the other codes take one of the two,
+    // and the special values and the random inputs already try them.
     const std::vector<double> binades = binade_values();
-    compare_every_reading(binades);
+    for (int16_t code : {VT_REAL, VT_COMPLEX})
+        for (bool degrees : {false, true})
+            compare_all(GetParam(), code, binades, degrees, counts());
 
     // As complex elements: each binade value beside each special value in turn,
     // as the real part and as the imaginary part.
