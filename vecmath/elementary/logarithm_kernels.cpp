@@ -386,6 +386,78 @@ inline vdouble second_log1p_rounded(vdouble x, vmask &sure)
     return with_sign_of(y, x);
 }
 
+// acosh x = log w, w = x + sqrt(x^2 - 1), for x in (1, DBL_MAX]. Below
+// 2^28, w = 1 + s with s = t + sqrt(x^2 - 1), t = x - 1 (exact), s as a
+// pair within 2^-103 of itself, and s taken as log1p takes its argument:
+// 1 + s_hi = sigma_hi + sigma_lo exactly, sigma_hi reduced as log reduces
+// x, the rest as (sigma_lo + s_lo) / sigma_hi beside log(1/r)'s low part;
+// beside 1, t is s_hi itself and only s_lo / sigma_hi joins, so that the
+// result (about sqrt(2t)) keeps its relative accuracy. From 2^28 on,
+// acosh x = log x + ln 2 - 1/(4x^2) to within 2^-115: x reduced, k + 1,
+// and -1/(4x^2) as the low part (x^2 may be infinite there: -0).
+inline reduction reduce_acosh(vdouble x)
+{
+    const vmask big = x >= 0x1p28;
+    // x^2 - 1 = d_hi + d_lo, normalised (near 1 the product's low part is
+    // not small beside p - 1): exact below sqrt 2 (p - 1 exact by
+    // Sterbenz's lemma, so shifted.lo = 0, and p - 1 >= 2^-51 >= 4 |square.lo|),
+    // within 2^-104 of itself above.
+    const double_double<vdouble> square = two_prod(x, x);
+    const double_double<vdouble> shifted = fast_two_sum(square.hi, broadcast(-1.0));
+    const double_double<vdouble> d = fast_two_sum(shifted.hi, shifted.lo + square.lo);
+    const vdouble d_hi = d.hi, d_lo = d.lo;
+    // sqrt(d) = root + root_lo: the root rounded once, corrected by the
+    // exact remainder d_hi - root^2 over 2 root.
+    const vdouble root = square_root(d_hi);
+    const double_double<vdouble> root_square = two_prod(root, root);
+    const vdouble root_lo = (((d_hi - root_square.hi) - root_square.lo) + d_lo) / (root + root);
+    // root > t for x > 1 (x^2 - 1 > (x - 1)^2), so one fast_two_sum.
+    const double_double<vdouble> s = fast_two_sum(root, x - 1.0);
+    const vdouble s_lo = s.lo + root_lo;
+    const double_double<vdouble> sigma = two_sum(s.hi, broadcast(1.0));
+
+    reduction r = reduce(select(big, x, sigma.hi));
+    const vmask beside_one = multiply_add(r.k, broadcast(ln2_hi), r.log_hi) == 0;
+    r.t = select(beside_one, s.hi, r.t);
+    r.k = r.k + select(big, broadcast(1.0), broadcast(0.0));
+    // One quotient for either low part.
+    const vdouble numerator =
+        select(big, broadcast(-0.25), select(beside_one, s_lo, sigma.lo + s_lo));
+    const vdouble denominator = select(big, x * x, sigma.hi);
+    r.log_lo = r.log_lo + numerator / denominator;
+    return r;
+}
+
+// The lanes either stage computes: x > 1 and finite (acosh 1 = +0, and
+// the rest, by the accurate form).
+inline vmask inside_acosh(vdouble x) { return (x > 1.0) & (x <= 0x1.fffffffffffffp1023); }
+
+// log's first-stage bound serves: the pair's error (2^-95 of the result at
+// most) is far inside its 2^-70 term.
+inline vdouble first_acosh_rounded(vdouble x, vmask &sure)
+{
+    const first_estimate e = first_log_of(reduce_acosh(x));
+    const vdouble y = round_if_sure(e.hi, e.lo, first_bound(e.half_square, e.hi), sure);
+    sure &= inside_acosh(x);
+    return y;
+}
+
+// The second stage's bound plus 2^-95 of the result for the pair.
+inline vdouble second_acosh_rounded(vdouble x, vmask &sure)
+{
+    const log_estimate e = second_log_of(reduce_acosh(x));
+    const vdouble bound = multiply_add(broadcast(0x1p-95), magnitude(e.hi), e.bound);
+    const vdouble y = round_if_sure(e.hi, e.lo, bound, sure);
+    sure &= inside_acosh(x);
+    return y;
+}
+
+struct acosh_function {
+    static vdouble first(vdouble x, vmask &sure) { return first_acosh_rounded(x, sure); }
+    static vdouble second(vdouble x, vmask &sure) { return second_acosh_rounded(x, sure); }
+    static double accurate(double x) { return accurate_acosh(x); }
+};
+
 // The three functions: the stages and the scalar form of each.
 struct log_function {
     static vdouble first(vdouble x, vmask &sure) { return first_log_rounded(x, sure); }
@@ -509,6 +581,12 @@ bool decibel_array_in_domain(const double *in, double *out, int32_t n, bool (*in
                              double at_zero)
 {
     return array_in_domain<decibel_function>(in, out, n, inside, at_zero);
+}
+
+// Padding 2, inside the domain.
+void acosh_array(const double *in, double *out, int32_t n)
+{
+    array_of<acosh_function>(in, out, n, 2.0);
 }
 
 } // namespace VECMATH_KERNEL_NAMESPACE
