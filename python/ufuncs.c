@@ -271,6 +271,11 @@ static struct standard_function functions[] = {
      .doc = "The tangent of x in radians, element by element, with the argument reduced\n"
             "exactly at every size; it never overflows. tan(+-0) is +-0; tan(+-inf) is\n"
             "NaN (invalid).\n\n" SPECIAL_VALUES_NOTE},
+    {.name = "arccosh",
+     .unary = vecmath_acosh,
+     .doc = "The inverse hyperbolic cosine, element by element, for x >= 1.\n"
+            "arccosh(1) is +0, arccosh(inf) is inf, arccosh(x) for x < 1 is NaN\n"
+            "(invalid).\n\n" SPECIAL_VALUES_NOTE},
 };
 
 enum { function_count = sizeof functions / sizeof functions[0] };

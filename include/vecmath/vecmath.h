@@ -261,6 +261,8 @@ VECMATH_API void vecmath_acos(size_t n, const double *x, double *y);
 VECMATH_API void vecmath_hypot(size_t n, const double *x, const double *y, double *out);
 /* y[i] = tan(x[i]). */
 VECMATH_API void vecmath_tan(size_t n, const double *x, double *y);
+/* y[i] = acosh(x[i]), x[i] >= 1: acosh(1) = +0, acosh(+inf) = +inf; NaN for x[i] < 1. */
+VECMATH_API void vecmath_acosh(size_t n, const double *x, double *y);
 
 #ifdef __cplusplus
 }

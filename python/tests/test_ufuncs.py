@@ -12,7 +12,7 @@ import vecmath
 from conftest import assert_same_bits
 
 UNARY = ["exp", "log", "log10", "sin", "cos", "sinh", "cosh", "log2", "log1p", "expm1", "arctan",
-         "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan"]
+         "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan", "arccosh"]
 ALL = UNARY + ["arctan2", "hypot"]
 PI = math.pi
 INF, NAN = np.inf, np.nan
@@ -116,6 +116,9 @@ SPECIAL = [
     ("arcsin", -INF, NAN),
     ("arccos", 1.0, 0.0), ("arccos", -1.0, PI), ("arccos", 0.0, PI / 2), ("arccos", -0.0, PI / 2),
     ("arccos", -2.0, NAN), ("arccos", INF, NAN),
+    ("arccosh", 1.0, 0.0), ("arccosh", INF, INF), ("arccosh", 2.0, float.fromhex("0x1.5124271980435p+0")),
+    ("arccosh", 1.0 + 2.0**-52, float.fromhex("0x1.6a09e667f3bccp-26")), ("arccosh", 0.0, NAN),
+    ("arccosh", -0.0, NAN), ("arccosh", -INF, NAN), ("arccosh", 1.0 - 2.0**-53, NAN),
 ]
 
 ARCTAN2_SPECIAL = [

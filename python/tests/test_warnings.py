@@ -97,6 +97,13 @@ CASES = [
     ("tan", BIG, set()),
     ("tan", 1.5707963267948966, set()),  # 1.6e16 by the pole: no overflow
     ("tan", TINY, set()),  # returns its input
+    ("arccosh", 0.5, {"invalid value"}),
+    ("arccosh", 0.0, {"invalid value"}),
+    ("arccosh", -INF, {"invalid value"}),
+    ("arccosh", 1.0, set()),  # +0
+    ("arccosh", INF, set()),
+    ("arccosh", NAN, set()),
+    ("arccosh", BIG, set()),
 ]
 
 # (x1, x2, warnings) for arctan2
@@ -207,6 +214,7 @@ VALID = {
     "arcsin": (-1.0, 1.0, [NAN, TINY, -0.0, 1.0, -1.0]),
     "arccos": (-1.0, 1.0, [NAN, TINY, -0.0, 1.0, -1.0]),
     "tan": (-1e300, 1e300, [NAN, TINY, -0.0]),
+    "arccosh": (1.0, 1e300, [INF, NAN, 1.0, 1.0 + 2.0**-52]),
 }
 
 

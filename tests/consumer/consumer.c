@@ -164,6 +164,11 @@ static void check_standard_functions(void)
     expect(same_bits(u[0], -0.0) && same_bits(u[1], 1.5574077246549023) &&
                same_bits(u[2], generated_nan),
            "vecmath_tan in place of -0, 1, inf");
+    double cosines[4] = {1.0, 2.0, -0.0, INFINITY};
+    vecmath_acosh(4, cosines, cosines);
+    expect(same_bits(cosines[0], 0.0) && same_bits(cosines[1], 0x1.5124271980435p+0) &&
+               same_bits(cosines[2], generated_nan) && same_bits(cosines[3], HUGE_VAL),
+           "vecmath_acosh in place of 1, 2, -0, inf");
 }
 
 int main(void)

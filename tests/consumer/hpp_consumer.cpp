@@ -74,6 +74,13 @@ int main()
         std::puts("hpp consumer: wrong tan of signed zeros");
         return 1;
     }
+    // acosh: +0 at 1, NaN below.
+    const std::vector<double> inverse_cosines = vecmath::cr::acosh(std::vector<double>{1.0, 0.5});
+    if (inverse_cosines[0] != 0.0 || std::signbit(inverse_cosines[0]) ||
+        !std::isnan(inverse_cosines[1])) {
+        std::puts("hpp consumer: wrong acosh of 1 and 1/2");
+        return 1;
+    }
     try {
         vecmath::cr::exp(y, std::span<double>(out).first(1));
         std::puts("hpp consumer: a short output span does not throw");

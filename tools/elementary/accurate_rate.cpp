@@ -18,6 +18,7 @@ double accurate_log(double) { return 0; }
 double accurate_log10(double) { return 0; }
 double accurate_log2(double) { return 0; }
 double accurate_log1p(double) { return 0; }
+double accurate_acosh(double) { return 0; }
 } // namespace vecmath_detail
 
 namespace {

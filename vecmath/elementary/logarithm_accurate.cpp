@@ -125,6 +125,46 @@ bool special_log(double x, double &result)
     return false;
 }
 
+// acosh x for 1 < x < 2^31: w = x + sqrt(x^2 - 1), v = x^2 - 1 exact in
+// fixed point (x^2 < 2^62, its last bit at least 2^-104); Newton's
+// y (3 - v y^2)/2 toward 1/sqrt v from the double's (four steps from 2^-51),
+// then v y. w < 2^32 is cut to a multiple of 2^-200, so that log_of_fixed's
+// scaling and m R are exact. Within 2^-194.5 of acosh x, and of 2^-199.9
+// below 2, where acosh x > 2^-25.6: relatively within 2^-174.
+fixed acosh_fixed(double x)
+{
+    const fixed a = fixed_of_magnitude(x);
+    const fixed v = subtract(multiply(a, a), fixed_of_integer(1));
+    fixed y = fixed_of_magnitude(1.0 / std::sqrt((x - 1.0) * (x + 1.0)));
+    for (int step = 0; step < 4; ++step)
+        y = shift_right(multiply(y, subtract(fixed_of_integer(3), multiply(v, multiply(y, y)))), 1);
+    const fixed w = add(a, multiply(v, y));
+    return log_of_fixed(shift_left(shift_right(w, 56), 56));
+}
+
+// acosh x for x >= 2^31: log 2x - sum over n of C(2n, n) / (4^n 2n) u^n,
+// u = 1/x^2 <= 2^-62, to n = 3 (the rest below 2^-252); u = 2^-2e / m^2
+// truncated, left out for e > 128 (below 2^-256).
+fixed acosh_large_fixed(double x)
+{
+    uint64_t m;
+    int e;
+    split_double(x, m, e);
+    fixed sum = add(log_fixed(x), fixed_of_limbs(log_tables::accurate_ln2, table_fraction_bits));
+    if (2 * e > fraction_bits)
+        return sum;
+    const fixed u = quotient(1, u128{m} * m, fraction_bits - 2 * e);
+    fixed power = u;
+    uint64_t numerator = 1, denominator = 2; // C(2n, n) / 4^n
+    for (uint64_t n = 1; n <= 3; ++n) {
+        sum = subtract(sum, divide_small(multiply_small(power, numerator), denominator * 2 * n));
+        power = multiply_fractions(power, u);
+        numerator *= 2 * n + 1;
+        denominator *= 2 * n + 2;
+    }
+    return sum;
+}
+
 } // namespace
 
 double accurate_log(double x)
@@ -180,6 +220,19 @@ double accurate_log1p(double x)
     if (e <= fraction_bits)
         sum = add(sum, log1p_series(quotient(1, m, fraction_bits - e), false));
     return to_double(sum);
+}
+
+// NaN in, that NaN quieted; x < 1 (-inf and both zeros too) gives the
+// generated NaN; acosh 1 = +0 (the only exact result) and acosh(+inf) = +inf.
+double accurate_acosh(double x)
+{
+    if (is_nan(x) || x < 1)
+        return nan_from(x);
+    if (x == 1)
+        return 0.0;
+    if (x == std::numeric_limits<double>::infinity())
+        return x;
+    return to_double(x < 0x1p31 ? acosh_fixed(x) : acosh_large_fixed(x));
 }
 
 } // namespace vecmath_detail

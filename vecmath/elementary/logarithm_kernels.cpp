@@ -386,6 +386,133 @@ inline vdouble second_log1p_rounded(vdouble x, vmask &sure)
     return with_sign_of(y, x);
 }
 
+// acosh x = log w, w = x + sqrt(x^2 - 1), for x in (1, DBL_MAX]. Below
+// 2^28, w = 1 + s with s = t + sqrt(x^2 - 1), t = x - 1 (exact), s as a
+// pair within 2^-102.8 of itself, and s taken as log1p takes its argument:
+// 1 + s_hi = sigma_hi + sigma_lo exactly, sigma_hi reduced as log reduces
+// x, the rest as (sigma_lo + s_lo) / sigma_hi beside log(1/r)'s low part;
+// beside 1, t is s_hi itself and only s_lo / sigma_hi joins, so that the
+// result (about sqrt(2t)) keeps its relative accuracy. From 2^28 on,
+// acosh x = log x + ln 2 - 1/(4x^2) to within 2^-115: x reduced, k + 1,
+// and -1/(4x^2) as the low part (x^2 may be infinite there: -0). A vector
+// whose lanes are all in [1 + 2^-16, 2^28), never beside 1, takes a shorter
+// first stage (reduce_acosh_plain).
+
+// x^2 as an exact pair: the fused remainder, or without FMA Dekker's
+// product with the one split of x (the same pair). Templates, so that the
+// fused forms are compiled only where the level has FMA.
+template <class T> inline double_double<T> acosh_square(T x)
+{
+    const T p = x * x;
+    if constexpr (has_fma) {
+        return {p, fused_multiply_add(x, x, -p)};
+    } else {
+        const double_double<T> h = veltkamp_split(x);
+        return {p, ((h.hi * h.hi - p) + (h.hi + h.hi) * h.lo) + h.lo * h.lo};
+    }
+}
+
+// sqrt(d_hi + d_lo) = root + root_lo for |d_lo| <= 2^-38 d_hi: the root
+// rounded once, corrected by the remainder d_hi - root^2 over 2 root. The
+// remainder is exact with FMA or when `exact`; otherwise root = h + l (its
+// Veltkamp halves), h^2 and d_hi - h^2 are exact and l (h + root) is
+// rounded twice: within 2^-77 d_hi.
+template <bool exact, class T> inline double_double<T> acosh_root(T d_hi, T d_lo)
+{
+    const T root = square_root(d_hi);
+    T remainder;
+    if constexpr (has_fma) {
+        remainder = fused_multiply_add(-root, root, d_hi);
+    } else if constexpr (exact) {
+        const double_double<T> square = acosh_square(root);
+        remainder = (d_hi - square.hi) - square.lo;
+    } else {
+        const double_double<T> h = veltkamp_split(root);
+        remainder = (d_hi - h.hi * h.hi) - h.lo * (h.hi + root);
+    }
+    return {root, (remainder + d_lo) / (root + root)};
+}
+
+inline reduction reduce_acosh(vdouble x)
+{
+    const vmask big = x >= 0x1p28;
+    // x^2 - 1 = d_hi + d_lo, normalised (near 1 the product's low part is
+    // not small beside p - 1): exact below sqrt 2 (p - 1 exact by
+    // Sterbenz's lemma, so shifted.lo = 0, and p - 1 >= 2^-51 >= 4 |square.lo|),
+    // within 2^-104.4 of itself above.
+    const double_double<vdouble> square = acosh_square(x);
+    const double_double<vdouble> shifted = fast_two_sum(square.hi, broadcast(-1.0));
+    const double_double<vdouble> d = fast_two_sum(shifted.hi, shifted.lo + square.lo);
+    const double_double<vdouble> root = acosh_root<true>(d.hi, d.lo);
+    // root > t for x > 1 (x^2 - 1 > (x - 1)^2), so one fast_two_sum.
+    const double_double<vdouble> s = fast_two_sum(root.hi, x - 1.0);
+    const vdouble s_lo = s.lo + root.lo;
+    const double_double<vdouble> sigma = two_sum(s.hi, broadcast(1.0));
+
+    reduction r = reduce(select(big, x, sigma.hi));
+    const vmask beside_one = multiply_add(r.k, broadcast(ln2_hi), r.log_hi) == 0;
+    r.t = select(beside_one, s.hi, r.t);
+    r.k = r.k + select(big, broadcast(1.0), broadcast(0.0));
+    // One quotient for either low part.
+    const vdouble numerator =
+        select(big, broadcast(-0.25), select(beside_one, s_lo, sigma.lo + s_lo));
+    const vdouble denominator = select(big, x * x, sigma.hi);
+    r.log_lo = r.log_lo + numerator / denominator;
+    return r;
+}
+
+// The first stage's reduction where every lane is in [1 + 2^-16, 2^28):
+// w = x + root directly as a pair (x > root), reduced as log1p reduces
+// 1 + x (w_lo / w_hi beside log(1/r)'s low part); w_hi >= 1 + 2^-7.5, never
+// beside 1. x^2 - 1 is left as (p - 1, shifted.lo + square.lo), its low
+// part below 2^-38 of it, and the root's remainder may be the short one:
+// the result within 2^-77.2 of itself.
+inline reduction reduce_acosh_plain(vdouble x)
+{
+    const double_double<vdouble> square = acosh_square(x);
+    const double_double<vdouble> shifted = fast_two_sum(square.hi, broadcast(-1.0));
+    const double_double<vdouble> root = acosh_root<false>(shifted.hi, shifted.lo + square.lo);
+    const double_double<vdouble> w = fast_two_sum(x, root.hi);
+    const vdouble w_lo = w.lo + root.lo;
+    reduction r = reduce(w.hi);
+    r.log_lo = r.log_lo + w_lo / w.hi;
+    return r;
+}
+
+// The lanes either stage computes: x > 1 and finite (acosh 1 = +0, and
+// the rest, by the accurate form).
+inline vmask inside_acosh(vdouble x) { return (x > 1.0) & (x <= 0x1.fffffffffffffp1023); }
+
+// log's first-stage bound serves: the pair's error (2^-92.5 of the result
+// at most, 2^-77.2 for the plain vectors) is inside its 2^-70 term.
+inline vdouble first_acosh_rounded(vdouble x, vmask &sure)
+{
+    if (all_of((x >= 1.0 + 0x1p-16) & (x < 0x1p28))) {
+        const first_estimate e = first_log_of(reduce_acosh_plain(x));
+        return round_if_sure(e.hi, e.lo, first_bound(e.half_square, e.hi), sure);
+    }
+    const first_estimate e = first_log_of(reduce_acosh(x));
+    const vdouble y = round_if_sure(e.hi, e.lo, first_bound(e.half_square, e.hi), sure);
+    sure &= inside_acosh(x);
+    return y;
+}
+
+// The second stage's bound plus 2^-95 of the result for the pair.
+inline vdouble second_acosh_rounded(vdouble x, vmask &sure)
+{
+    const log_estimate e = second_log_of(reduce_acosh(x));
+    const vdouble bound = multiply_add(broadcast(0x1p-95), magnitude(e.hi), e.bound);
+    const vdouble y = round_if_sure(e.hi, e.lo, bound, sure);
+    sure &= inside_acosh(x);
+    return y;
+}
+
+struct acosh_function {
+    static vdouble first(vdouble x, vmask &sure) { return first_acosh_rounded(x, sure); }
+    static vdouble second(vdouble x, vmask &sure) { return second_acosh_rounded(x, sure); }
+    static double accurate(double x) { return accurate_acosh(x); }
+};
+
 // The three functions: the stages and the scalar form of each.
 struct log_function {
     static vdouble first(vdouble x, vmask &sure) { return first_log_rounded(x, sure); }
@@ -509,6 +636,12 @@ bool decibel_array_in_domain(const double *in, double *out, int32_t n, bool (*in
                              double at_zero)
 {
     return array_in_domain<decibel_function>(in, out, n, inside, at_zero);
+}
+
+// Padding 2, inside the domain.
+void acosh_array(const double *in, double *out, int32_t n)
+{
+    array_of<acosh_function>(in, out, n, 2.0);
 }
 
 } // namespace VECMATH_KERNEL_NAMESPACE

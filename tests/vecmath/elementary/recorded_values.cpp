@@ -21,7 +21,7 @@ const char *path()
 
 const char *const names[] = {"exp",  "log",  "log10", "sinh",  "cosh", "sin",
                              "cos",  "log2", "log1p", "expm1", "atan", "exp2",
-                             "tanh", "cbrt", "asin",  "acos",  "tan"};
+                             "tanh", "cbrt", "asin",  "acos",  "tan",  "acosh"};
 
 } // namespace
 

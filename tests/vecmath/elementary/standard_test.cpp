@@ -70,6 +70,7 @@ const unary_case unary_cases[] = {
     {"asin", vecmath_asin, mpfr_asin, -1074, -1, 0.5, "asin"},
     {"acos", vecmath_acos, mpfr_acos, -1074, -1, 0.5, "acos"},
     {"tan", vecmath_tan, mpfr_tan, -1074, 1023, 0.5, "tan"},
+    {"acosh", vecmath_acosh, mpfr_acosh, 0, 1023, 0.1, "acosh"},
 };
 
 // A tenth of the random inputs of the functions' own tests, which draw the
@@ -281,6 +282,15 @@ const special_row special_rows[] = {
     {"tan", vecmath_tan, half_pi, 0x434d02967c31cdb5, "tan of the double nearest pi/2, finite"},
     {"tan", vecmath_tan, signalling_nan, quieted_nan, "a signalling NaN is quieted"},
     {"tan", vecmath_tan, negative_nan, negative_nan, "a NaN keeps its sign and payload"},
+    {"acosh", vecmath_acosh, one, zero, "acosh(1) = +0"},
+    {"acosh", vecmath_acosh, inf, inf, "acosh(+inf) = +inf"},
+    {"acosh", vecmath_acosh, inf | negative, generated_nan, "acosh(-inf) = NaN"},
+    {"acosh", vecmath_acosh, zero, generated_nan, "acosh(+0) = NaN"},
+    {"acosh", vecmath_acosh, zero | negative, generated_nan, "acosh(-0) = NaN"},
+    {"acosh", vecmath_acosh, 0x3fefffffffffffff, generated_nan, "acosh(1 - ulp) = NaN"},
+    {"acosh", vecmath_acosh, 0x3ff0000000000001, 0x3e56a09e667f3bcc, "acosh(1 + ulp)"},
+    {"acosh", vecmath_acosh, signalling_nan, quieted_nan, "a signalling NaN is quieted"},
+    {"acosh", vecmath_acosh, negative_nan, negative_nan, "a NaN keeps its sign and payload"},
 };
 
 // Each row alone and all rows of a function in one call (other lanes, the
