@@ -8,8 +8,10 @@
 // splitmix64, random bit patterns in every binade of both signs (NaN of
 // every kind among them), special values with NaN payloads and signs, and
 // the hard-to-round inputs of tests/vecmath/elementary/hard_cases, read at
-// run time. Each call is hashed as its out-type, out-length, whether it gave
-// a block, and every result double, FNV-1a over little-endian bytes.
+// run time: each operation takes those of the functions it evaluates (sin
+// those of sin and cos, and of sinh and cosh for its complex form). Each call is hashed as its
+// out-type, out-length, whether it gave a block, and every result double, FNV-1a over little-endian
+// bytes.
 #include "support/bits.h"
 #include "support/error_capture.h"
 #include "support/levels.h"
@@ -27,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,7 +101,9 @@ struct input_set {
     std::vector<double> complex; // re, im after re, im
 };
 
-input_set build_inputs()
+// The inputs of an operation that takes the hard cases of `hard`, function
+// names separated by spaces ("atan2": its pairs, as x + iy).
+input_set build_inputs(const std::string &hard)
 {
     input_set s;
     uint64_t state = 20260401;
@@ -112,9 +118,14 @@ input_set build_inputs()
                     from_bits(sign << 63 | exponent << 52 | (splitmix64(state) & 0xfffffffffffff)));
     for (uint64_t b : special_bits)
         s.reals.push_back(from_bits(b));
-    for (const char *function : {"exp", "log", "log10", "sin", "cos", "sinh", "cosh"})
-        for (double v : hard_cases(function))
-            s.reals.push_back(v);
+    std::vector<std::string> functions;
+    std::istringstream words(hard);
+    for (std::string function; words >> function;)
+        functions.push_back(function);
+    for (const std::string &function : functions)
+        if (function != "atan2")
+            for (double v : hard_cases(function))
+                s.reals.push_back(v);
 
     // As complex: the reals side by side, every special beside every other,
     // and atan2's hard pairs (y x a line) as x + iy.
@@ -126,18 +137,24 @@ input_set build_inputs()
             s.complex.push_back(from_bits(re));
             s.complex.push_back(from_bits(im));
         }
-    const std::vector<double> atan2_pairs = hard_cases("atan2");
-    for (size_t i = 0; i + 1 < atan2_pairs.size(); i += 2) {
-        s.complex.push_back(atan2_pairs[i + 1]);
-        s.complex.push_back(atan2_pairs[i]);
-    }
+    for (const std::string &function : functions)
+        if (function == "atan2") {
+            const std::vector<double> pairs = hard_cases("atan2");
+            for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+                s.complex.push_back(pairs[i + 1]);
+                s.complex.push_back(pairs[i]);
+            }
+        }
     return s;
 }
 
-const input_set &inputs()
+const input_set &inputs(const std::string &hard)
 {
-    static const input_set s = build_inputs();
-    return s;
+    static std::map<std::string, input_set> made;
+    auto found = made.find(hard);
+    if (found == made.end())
+        found = made.emplace(hard, build_inputs(hard)).first;
+    return found->second;
 }
 
 class fnv1a {
@@ -196,9 +213,9 @@ void hash_call(fnv1a &h, vector_op *op, int16_t type, const std::vector<double> 
     mem_free(out);
 }
 
-uint64_t digest_of(vector_op *op, domain d)
+uint64_t digest_of(vector_op *op, domain d, const char *hard)
 {
-    const input_set &s = inputs();
+    const input_set &s = inputs(hard);
     fnv1a h;
     hash_call(h, op, VT_REAL, s.reals);
     hash_call(h, op, VT_COMPLEX, s.complex);
@@ -214,29 +231,30 @@ struct digest_case {
     vector_op *op;
     domain d;
     bool degrees;
-    uint64_t want; // on x86-64
+    const char *hard; // the functions whose hard cases it takes
+    uint64_t want;    // on x86-64
 };
 
 std::ostream &operator<<(std::ostream &os, const digest_case &c) { return os << c.name; }
 
 // clang-format off
 const digest_case digests[] = {
-    {"magnitude", vec_magnitude, domain::none, false, 0x60c78a21429bee53},
-    {"phase", vec_phase, domain::none, false, 0x959a5f600f19190f},
-    {"phase_degrees", vec_phase, domain::none, true, 0x1d42531a5971ae6f},
-    {"times_j", vec_times_j, domain::none, false, 0x1ff2dd389a49f228},
-    {"real_part", vec_real_part, domain::none, false, 0x7c376d164471ae2e},
-    {"imag_part", vec_imag_part, domain::none, false, 0x158030c071c55649},
-    {"positive", vec_positive, domain::none, false, 0x361177bfebb49340},
-    {"decibel", vec_decibel, domain::positive, false, 0x5e746620f518da41},
-    {"log10", vec_log10, domain::non_negative, false, 0xfce1f15fc8b2209d},
-    {"ln", vec_ln, domain::non_negative, false, 0x89107c5bb003ed6c},
-    {"exp", vec_exp, domain::none, false, 0x4a07c271cfb71b72},
-    {"sqrt", vec_sqrt, domain::none, false, 0xfd79f23e893590c0},
-    {"sin", vec_sin, domain::none, false, 0x71afdf72c5a1e355},
-    {"sin_degrees", vec_sin, domain::none, true, 0xee7fddee160595d1},
-    {"cos", vec_cos, domain::none, false, 0xeee51785d48c941d},
-    {"cos_degrees", vec_cos, domain::none, true, 0x64af71f6ff35621c},
+    {"magnitude", vec_magnitude, domain::none, false, "", 0xf5333de5fdfa3adc},
+    {"phase", vec_phase, domain::none, false, "atan2", 0x6e9e780baf826e9d},
+    {"phase_degrees", vec_phase, domain::none, true, "atan2", 0x463acb38683bdd85},
+    {"times_j", vec_times_j, domain::none, false, "", 0x6bf44f62e8a8258f},
+    {"real_part", vec_real_part, domain::none, false, "", 0x2339c6dc007f6753},
+    {"imag_part", vec_imag_part, domain::none, false, "", 0x79bd9f07fff6cc61},
+    {"positive", vec_positive, domain::none, false, "", 0x7b3ca507053aec80},
+    {"decibel", vec_decibel, domain::positive, false, "log10", 0x474dbba9a8e9a1f0},
+    {"log10", vec_log10, domain::non_negative, false, "log10", 0x2d791e4f8e6799f3},
+    {"ln", vec_ln, domain::non_negative, false, "log", 0xcea94f9c88effa21},
+    {"exp", vec_exp, domain::none, false, "exp sin cos", 0x3c36415005d7ae05},
+    {"sqrt", vec_sqrt, domain::none, false, "", 0x954e1e8d9bf1379e},
+    {"sin", vec_sin, domain::none, false, "sin cos sinh cosh", 0xe7245b5b550049aa},
+    {"sin_degrees", vec_sin, domain::none, true, "", 0x8b41c037f606c605},
+    {"cos", vec_cos, domain::none, false, "cos sin cosh sinh", 0xb94a699866f3bffe},
+    {"cos_degrees", vec_cos, domain::none, true, "", 0xa0f0e041d3bee578},
 };
 // clang-format on
 
@@ -261,7 +279,7 @@ TEST_P(Digest, IsTheSameAtEveryLevelAndOnEveryMachine)
             continue;
         vecmath_detail::use_kernel_level(level);
         angles_in_degrees = c.degrees ? 1 : 0;
-        const uint64_t got = digest_of(c.op, c.d);
+        const uint64_t got = digest_of(c.op, c.d, c.hard);
         angles_in_degrees = 0;
         std::printf("digest %-14s %-8s 0x%016" PRIx64 "\n", c.name,
                     vecmath_detail::kernel_level_name(level), got);
