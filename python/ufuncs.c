@@ -1,5 +1,5 @@
 /*
- * The standard functions (vecmath_exp ... vecmath_tan) as numpy ufuncs
+ * The standard functions (vecmath_exp ... vecmath_atanh) as numpy ufuncs
  * with one float64 loop each, so numpy brings broadcasting, out=, where=,
  * casting and the refusal of complex input.
  *
@@ -271,6 +271,12 @@ static struct standard_function functions[] = {
      .doc = "The tangent of x in radians, element by element, with the argument reduced\n"
             "exactly at every size; it never overflows. tan(+-0) is +-0; tan(+-inf) is\n"
             "NaN (invalid).\n\n" SPECIAL_VALUES_NOTE},
+    {.name = "arctanh",
+     .unary = vecmath_atanh,
+     .pole = 1,
+     .doc = "The inverse hyperbolic tangent, element by element: odd. arctanh(+-0) is\n"
+            "+-0, arctanh(+-1) is +-inf (divide by zero), arctanh(x) for |x| > 1 is NaN\n"
+            "(invalid).\n\n" SPECIAL_VALUES_NOTE},
 };
 
 enum { function_count = sizeof functions / sizeof functions[0] };

@@ -261,6 +261,8 @@ VECMATH_API void vecmath_acos(size_t n, const double *x, double *y);
 VECMATH_API void vecmath_hypot(size_t n, const double *x, const double *y, double *out);
 /* y[i] = tan(x[i]). */
 VECMATH_API void vecmath_tan(size_t n, const double *x, double *y);
+/* y[i] = atanh(x[i]): odd, atanh(+-0) = +-0, atanh(+-1) = +-inf; NaN for |x[i]| > 1. */
+VECMATH_API void vecmath_atanh(size_t n, const double *x, double *y);
 
 #ifdef __cplusplus
 }

@@ -34,6 +34,7 @@ UNARY = {
     "asin": (vecmath.arcsin, gmpy2.asin),
     "acos": (vecmath.arccos, gmpy2.acos),
     "tan": (vecmath.tan, gmpy2.tan),
+    "atanh": (vecmath.arctanh, gmpy2.atanh),
 }
 
 QUIET = 0x0008000000000000

@@ -12,7 +12,8 @@ import vecmath
 from conftest import assert_same_bits
 
 UNARY = ["exp", "log", "log10", "sin", "cos", "sinh", "cosh", "log2", "log1p", "expm1", "arctan",
-         "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan"]
+         "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan",
+         "arctanh"]
 ALL = UNARY + ["arctan2", "hypot"]
 PI = math.pi
 INF, NAN = np.inf, np.nan
@@ -116,6 +117,10 @@ SPECIAL = [
     ("arcsin", -INF, NAN),
     ("arccos", 1.0, 0.0), ("arccos", -1.0, PI), ("arccos", 0.0, PI / 2), ("arccos", -0.0, PI / 2),
     ("arccos", -2.0, NAN), ("arccos", INF, NAN),
+    ("arctanh", 0.0, 0.0), ("arctanh", -0.0, -0.0), ("arctanh", 1.0, INF),
+    ("arctanh", -1.0, -INF), ("arctanh", TINY, TINY), ("arctanh", -TINY, -TINY),
+    ("arctanh", 2.0, NAN), ("arctanh", -INF, NAN), ("arctanh", 0.5, 0.5493061443340549),
+    ("arctanh", 2.0**-26 - 2.0**-79, 2.0**-26),
 ]
 
 ARCTAN2_SPECIAL = [

@@ -164,6 +164,11 @@ static void check_standard_functions(void)
     expect(same_bits(u[0], -0.0) && same_bits(u[1], 1.5574077246549023) &&
                same_bits(u[2], generated_nan),
            "vecmath_tan in place of -0, 1, inf");
+    double w[4] = {-0.0, 0.5, -1.0, 2.0};
+    vecmath_atanh(4, w, w);
+    expect(same_bits(w[0], -0.0) && same_bits(w[1], 0.54930614433405489) &&
+               same_bits(w[2], -HUGE_VAL) && same_bits(w[3], generated_nan),
+           "vecmath_atanh in place of -0, 0.5, -1, 2");
 }
 
 int main(void)

@@ -82,6 +82,7 @@ TEST(CxxStandardFunctions, EveryFormGivesTheCFunctionsBits)
         row("asin", vecmath_asin, vecmath::cr::asin),
         row("acos", vecmath_acos, vecmath::cr::acos),
         row("tan", vecmath_tan, vecmath::cr::tan),
+        row("atanh", vecmath_atanh, vecmath::cr::atanh),
     };
     for (const unary_case &c : cases) {
         const std::vector<double> want = from_c(c.c, inputs);
