@@ -1,5 +1,5 @@
 /*
- * The standard functions (vecmath_exp ... vecmath_tan) as numpy ufuncs
+ * The standard functions (vecmath_exp ... vecmath_atanh) as numpy ufuncs
  * with one float64 loop each, so numpy brings broadcasting, out=, where=,
  * casting and the refusal of complex input.
  *
@@ -275,6 +275,12 @@ static struct standard_function functions[] = {
      .unary = vecmath_acosh,
      .doc = "The inverse hyperbolic cosine, element by element, for x >= 1.\n"
             "arccosh(1) is +0, arccosh(inf) is inf, arccosh(x) for x < 1 is NaN\n"
+            "(invalid).\n\n" SPECIAL_VALUES_NOTE},
+    {.name = "arctanh",
+     .unary = vecmath_atanh,
+     .pole = 1,
+     .doc = "The inverse hyperbolic tangent, element by element: odd. arctanh(+-0) is\n"
+            "+-0, arctanh(+-1) is +-inf (divide by zero), arctanh(x) for |x| > 1 is NaN\n"
             "(invalid).\n\n" SPECIAL_VALUES_NOTE},
 };
 

@@ -245,6 +245,7 @@ extern const kernel_table table = {
     .hypot = hypot_array,
     .tan = tan_array,
     .acosh = acosh_array,
+    .atanh = atanh_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

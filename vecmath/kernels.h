@@ -76,6 +76,7 @@ struct kernel_table {
     void (*hypot)(const double *x, const double *y, double *out, int32_t n);
     kernel<double, double> tan;
     kernel<double, double> acosh;
+    kernel<double, double> atanh;
 };
 
 // The levels of levels.def, in its order (the narrowest first).

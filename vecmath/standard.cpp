@@ -1,4 +1,4 @@
-// The standard functions (vecmath_exp ... vecmath_acos): the elementary
+// The standard functions (vecmath_exp ... vecmath_atanh): the elementary
 // functions' kernels of the level in use, with no rule of their own. So the
 // special values are the functions' own, those of C99 Annex F:
 //   log(+-0) = log10(+-0) = -inf, log(x < 0) = NaN, log(+inf) = +inf
@@ -16,6 +16,7 @@
 //   hypot(+-inf, y) = hypot(x, +-inf) = +inf even for a NaN, hypot(x, +-0) = |x|
 //   tan(+-0) = +-0, tan(+-inf) = NaN
 //   acosh(1) = +0, acosh(+inf) = +inf, acosh(x < 1) = NaN (-inf and +-0 too)
+//   atanh(+-0) = +-0, atanh(+-1) = +-inf, atanh of |x| > 1 (inf included) = NaN
 // and the NaNs those of nan.h. A kernel counts in int32_t, so long arrays
 // go in parts. A kernel stores a vector's results before the accurate form
 // reads the lanes it was not sure of again (elementary/lanes.h), so an
@@ -196,6 +197,11 @@ void vecmath_tan(size_t n, const double *x, double *y)
 void vecmath_acosh(size_t n, const double *x, double *y)
 {
     apply_standard(kernels().acosh, n, x, y, standard_part);
+}
+
+void vecmath_atanh(size_t n, const double *x, double *y)
+{
+    apply_standard(kernels().atanh, n, x, y, standard_part);
 }
 
 } // extern "C"

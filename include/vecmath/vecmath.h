@@ -263,6 +263,8 @@ VECMATH_API void vecmath_hypot(size_t n, const double *x, const double *y, doubl
 VECMATH_API void vecmath_tan(size_t n, const double *x, double *y);
 /* y[i] = acosh(x[i]), x[i] >= 1: acosh(1) = +0, acosh(+inf) = +inf; NaN for x[i] < 1. */
 VECMATH_API void vecmath_acosh(size_t n, const double *x, double *y);
+/* y[i] = atanh(x[i]): odd, atanh(+-0) = +-0, atanh(+-1) = +-inf; NaN for |x[i]| > 1. */
+VECMATH_API void vecmath_atanh(size_t n, const double *x, double *y);
 
 #ifdef __cplusplus
 }

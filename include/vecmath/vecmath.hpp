@@ -557,6 +557,7 @@ inline constexpr detail::standard_function<vecmath_acos> acos{};
 inline constexpr detail::standard_function2<vecmath_hypot> hypot{};
 inline constexpr detail::standard_function<vecmath_tan> tan{};
 inline constexpr detail::standard_function<vecmath_acosh> acosh{};
+inline constexpr detail::standard_function<vecmath_atanh> atanh{};
 
 } // namespace cr
 

@@ -35,6 +35,7 @@ UNARY = {
     "acos": (vecmath.arccos, gmpy2.acos),
     "tan": (vecmath.tan, gmpy2.tan),
     "acosh": (vecmath.arccosh, gmpy2.acosh),
+    "atanh": (vecmath.arctanh, gmpy2.atanh),
 }
 
 QUIET = 0x0008000000000000

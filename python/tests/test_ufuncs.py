@@ -12,7 +12,8 @@ import vecmath
 from conftest import assert_same_bits
 
 UNARY = ["exp", "log", "log10", "sin", "cos", "sinh", "cosh", "log2", "log1p", "expm1", "arctan",
-         "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan", "arccosh"]
+         "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan", "arccosh",
+         "arctanh"]
 ALL = UNARY + ["arctan2", "hypot"]
 PI = math.pi
 INF, NAN = np.inf, np.nan
@@ -119,6 +120,10 @@ SPECIAL = [
     ("arccosh", 1.0, 0.0), ("arccosh", INF, INF), ("arccosh", 2.0, float.fromhex("0x1.5124271980435p+0")),
     ("arccosh", 1.0 + 2.0**-52, float.fromhex("0x1.6a09e667f3bccp-26")), ("arccosh", 0.0, NAN),
     ("arccosh", -0.0, NAN), ("arccosh", -INF, NAN), ("arccosh", 1.0 - 2.0**-53, NAN),
+    ("arctanh", 0.0, 0.0), ("arctanh", -0.0, -0.0), ("arctanh", 1.0, INF),
+    ("arctanh", -1.0, -INF), ("arctanh", TINY, TINY), ("arctanh", -TINY, -TINY),
+    ("arctanh", 2.0, NAN), ("arctanh", -INF, NAN), ("arctanh", 0.5, 0.5493061443340549),
+    ("arctanh", 2.0**-26 - 2.0**-79, 2.0**-26),
 ]
 
 ARCTAN2_SPECIAL = [

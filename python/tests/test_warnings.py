@@ -104,6 +104,13 @@ CASES = [
     ("arccosh", INF, set()),
     ("arccosh", NAN, set()),
     ("arccosh", BIG, set()),
+    ("arctanh", 1.0, {"divide by zero"}),
+    ("arctanh", -1.0, {"divide by zero"}),
+    ("arctanh", 2.0, {"invalid value"}),
+    ("arctanh", INF, {"invalid value"}),
+    ("arctanh", NAN, set()),
+    ("arctanh", TINY, set()),  # returns its input
+    ("arctanh", 0.9999999999999999, set()),
 ]
 
 # (x1, x2, warnings) for arctan2
@@ -150,9 +157,13 @@ def among_others(value, filler=1.5):
     return [x, np.array([value])]
 
 
+# The ordinary inputs beside a case where 1.5 is outside the domain.
+FILLERS = {"arctanh": 0.5}
+
+
 @pytest.mark.parametrize("name,value,expected", CASES, ids=lambda c: repr(c))
 def test_flags_are_those_of_the_results(name, value, expected):
-    for x in among_others(value):
+    for x in among_others(value, FILLERS.get(name, 1.5)):
         assert raised(getattr(vecmath, name), x) == expected
 
 
@@ -215,6 +226,7 @@ VALID = {
     "arccos": (-1.0, 1.0, [NAN, TINY, -0.0, 1.0, -1.0]),
     "tan": (-1e300, 1e300, [NAN, TINY, -0.0]),
     "arccosh": (1.0, 1e300, [INF, NAN, 1.0, 1.0 + 2.0**-52]),
+    "arctanh": (-0.9999, 0.9999, [NAN, TINY, -0.0]),
 }
 
 

@@ -169,6 +169,11 @@ static void check_standard_functions(void)
     expect(same_bits(cosines[0], 0.0) && same_bits(cosines[1], 0x1.5124271980435p+0) &&
                same_bits(cosines[2], generated_nan) && same_bits(cosines[3], HUGE_VAL),
            "vecmath_acosh in place of 1, 2, -0, inf");
+    double w[4] = {-0.0, 0.5, -1.0, 2.0};
+    vecmath_atanh(4, w, w);
+    expect(same_bits(w[0], -0.0) && same_bits(w[1], 0.54930614433405489) &&
+               same_bits(w[2], -HUGE_VAL) && same_bits(w[3], generated_nan),
+           "vecmath_atanh in place of -0, 0.5, -1, 2");
 }
 
 int main(void)

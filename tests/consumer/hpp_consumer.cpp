@@ -81,6 +81,12 @@ int main()
         std::puts("hpp consumer: wrong acosh of 1 and 1/2");
         return 1;
     }
+    // atanh too.
+    const std::vector<double> inverse_tanh = vecmath::cr::atanh(y);
+    if (inverse_tanh[1] != 0.0 || std::signbit(inverse_tanh[0]) || !std::signbit(inverse_tanh[1])) {
+        std::puts("hpp consumer: wrong atanh of signed zeros");
+        return 1;
+    }
     try {
         vecmath::cr::exp(y, std::span<double>(out).first(1));
         std::puts("hpp consumer: a short output span does not throw");

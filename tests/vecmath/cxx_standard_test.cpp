@@ -83,6 +83,7 @@ TEST(CxxStandardFunctions, EveryFormGivesTheCFunctionsBits)
         row("acos", vecmath_acos, vecmath::cr::acos),
         row("tan", vecmath_tan, vecmath::cr::tan),
         row("acosh", vecmath_acosh, vecmath::cr::acosh),
+        row("atanh", vecmath_atanh, vecmath::cr::atanh),
     };
     for (const unary_case &c : cases) {
         const std::vector<double> want = from_c(c.c, inputs);

@@ -19,6 +19,7 @@ double accurate_log10(double) { return 0; }
 double accurate_log2(double) { return 0; }
 double accurate_log1p(double) { return 0; }
 double accurate_acosh(double) { return 0; }
+double accurate_atanh(double) { return 0; }
 } // namespace vecmath_detail
 
 namespace {
@@ -64,6 +65,12 @@ void report_log1p(const char *what, const std::vector<double> &inputs)
 {
     const rates log1p = rates_of<log1p_function>(inputs);
     std::printf("%-34s log1p %.3g, %.3g\n", what, log1p.second_vectors, log1p.accurate_lanes);
+}
+
+void report_atanh(const char *what, const std::vector<double> &inputs)
+{
+    const rates atanh = rates_of<atanh_function>(inputs);
+    std::printf("%-34s atanh %.3g, %.3g\n", what, atanh.second_vectors, atanh.accurate_lanes);
 }
 
 } // namespace
@@ -127,5 +134,28 @@ int main()
     for (double &x : inputs)
         x = wide(random);
     report_log1p("uniform in [0, 1e6)", inputs);
+
+    // atanh: every binade of |x| < 1 (both signs), near 0, uniform in
+    // (-1, 1), and near +-1.
+    for (double &x : inputs) {
+        x = std::ldexp(significand(random), below_one(random));
+        x = below(random) ? -x : x;
+    }
+    report_atanh("every binade of |x| < 1", inputs);
+    for (double &x : inputs) {
+        const double d = std::ldexp(significand(random), small(random));
+        x = below(random) ? -d : d;
+    }
+    report_atanh("+-2^-60 .. 2^-7", inputs);
+    std::uniform_real_distribution<double> open_unit(-1.0, 1.0);
+    for (double &x : inputs)
+        x = open_unit(random);
+    report_atanh("uniform in (-1, 1)", inputs);
+    std::uniform_int_distribution<int> near_one(-53, -2);
+    for (double &x : inputs) {
+        const double d = 1.0 - std::ldexp(significand(random), near_one(random));
+        x = below(random) ? -d : d;
+    }
+    report_atanh("+-(1 - 2^-53 .. 2^-2)", inputs);
     return 0;
 }

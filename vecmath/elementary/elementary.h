@@ -55,6 +55,7 @@ double accurate_acos(double x);
 double accurate_hypot(double x, double y);
 double accurate_tan(double x);
 double accurate_acosh(double x);
+double accurate_atanh(double x);
 
 #define VECMATH_LEVEL(name, flags, supported)                                                      \
     namespace level_##name                                                                         \
@@ -90,6 +91,7 @@ double accurate_acosh(double x);
         void hypot_array(const double *x, const double *y, double *out, int32_t n);                \
         void tan_array(const double *in, double *out, int32_t n);                                  \
         void acosh_array(const double *in, double *out, int32_t n);                                \
+        void atanh_array(const double *in, double *out, int32_t n);                                \
     }
 #include "../levels.def"
 #undef VECMATH_LEVEL

@@ -235,4 +235,51 @@ double accurate_acosh(double x)
     return to_double(x < 0x1p31 ? acosh_fixed(x) : acosh_large_fixed(x));
 }
 
+// ---- atanh ----
+
+namespace {
+
+// atanh a = sum over n of a^(2n+1) / (2n+1), to a^33, for 0 < a = |x| below
+// 2^-8 (the rest below 2^-264 a): within 20 units.
+fixed atanh_series(const fixed &a)
+{
+    const fixed square = multiply_fractions(a, a);
+    fixed sum = a, power = a;
+    for (uint64_t n = 3; n <= 33; n += 2) {
+        power = multiply_fractions(power, square);
+        sum = add(sum, divide_small(power, n));
+    }
+    return sum;
+}
+
+} // namespace
+
+// NaN in, that NaN quieted; |x| > 1 (the infinities too) gives the
+// generated NaN; atanh(+-1) = +-inf, atanh(+-0) = +-0. Below 2^-27,
+// atanh x - x < x^3/3 (1 + 2^-52) is less than half the gap above x (at
+// least 2^-54 |x|, and a subnormal's result is x too): the result is x.
+// Below 2^-8 the series, else (log(1 + a) - log(1 - a)) / 2 with both
+// arguments exact in fixed point.
+double accurate_atanh(double x)
+{
+    const double a = std::fabs(x);
+    if (is_nan(x) || a > 1)
+        return nan_from(x);
+    if (a == 1)
+        return x * std::numeric_limits<double>::infinity();
+    if (a < 0x1p-27)
+        return x;
+    const fixed magnitude = fixed_of_magnitude(a);
+    fixed value;
+    if (a < 0x1p-8) {
+        value = atanh_series(magnitude);
+    } else {
+        const fixed one = fixed_of_integer(1);
+        value = shift_right(
+            subtract(log_of_fixed(add(one, magnitude)), log_of_fixed(subtract(one, magnitude))), 1);
+    }
+    const double y = to_double(value);
+    return x < 0 ? -y : y;
+}
+
 } // namespace vecmath_detail

@@ -513,6 +513,74 @@ struct acosh_function {
     static double accurate(double x) { return accurate_acosh(x); }
 };
 
+// ---- atanh ----
+// atanh x = log1p(q)/2, q = 2a/(1 - a), a = |x| < 1, the sign put back.
+// q as a pair q_hi + q_lo (within 2^-103 q): 1 - a = d_hi + d_lo exactly,
+// q_hi = fl(2a / d_hi), the remainder 2a - q_hi d_hi exact, and q_lo from
+// it less q_hi d_lo. Then log1p's reduction of 1 + q_hi = s_hi + s_lo with
+// (s_lo + q_lo) / s_hi into log(1/r)'s low part; beside 1, t = q_hi and
+// q_lo / s_hi goes there instead, so small a keeps its relative accuracy
+// (q_hi = 2a exactly for a below 2^-53, where the result is a).
+// n - q d exactly, for q = fl(n / d): one FMA, or without FMA Dekker's
+// product, n - its high part exact by Sterbenz's lemma and the remainder a
+// double. A template, so that the fused form is compiled only with FMA.
+template <class T> inline T atanh_remainder(T n, T q, T d)
+{
+    if constexpr (has_fma) {
+        return fused_multiply_add(-q, d, n);
+    } else {
+        const double_double<T> p = two_prod(q, d);
+        return (n - p.hi) - p.lo;
+    }
+}
+
+inline reduction reduce_atanh(vdouble a)
+{
+    const double_double<vdouble> d = fast_two_sum(broadcast(1.0), -a);
+    const vdouble n = a + a;
+    const vdouble q_hi = n / d.hi;
+    const vdouble q_lo = multiply_add(-q_hi, d.lo, atanh_remainder(n, q_hi, d.hi)) / d.hi;
+    const double_double<vdouble> s = two_sum(q_hi, broadcast(1.0));
+    reduction r = reduce(s.hi);
+    const vmask beside_one = multiply_add(r.k, broadcast(ln2_hi), r.log_hi) == 0;
+    r.t = select(beside_one, q_hi, r.t);
+    r.log_lo = r.log_lo + select(beside_one, q_lo, s.lo + q_lo) / s.hi;
+    return r;
+}
+
+// The lanes with a < 1 (not NaN) are the ones a stage may be sure of; the
+// others (1, beyond, infinities, NaN) go to the accurate form.
+inline vmask atanh_domain(vdouble a) { return a < 1.0; }
+
+// log1p's first bound (2^-51 t^2 + 2^-70 |hi|) covers q's error too; halved.
+inline vdouble first_atanh_rounded(vdouble x, vmask &sure)
+{
+    const vdouble a = magnitude(x);
+    const first_estimate e = first_log_of(reduce_atanh(a));
+    const vdouble bound = first_bound(e.half_square, e.hi);
+    const vdouble y = round_if_sure(0.5 * e.hi, 0.5 * e.lo, 0.5 * bound, sure);
+    sure &= atanh_domain(a);
+    return with_sign_of(y, x);
+}
+
+// log1p's second bound plus 2^-101 of the result for q's error.
+inline vdouble second_atanh_rounded(vdouble x, vmask &sure)
+{
+    const vdouble a = magnitude(x);
+    const log_estimate e = second_log_of(reduce_atanh(a));
+    const vdouble bound = multiply_add(broadcast(0x1p-101), magnitude(e.hi), e.bound);
+    const vdouble y = round_if_sure(0.5 * e.hi, 0.5 * e.lo, 0.5 * bound, sure);
+    sure &= atanh_domain(a);
+    return with_sign_of(y, x);
+}
+
+struct atanh_function {
+    static vdouble first(vdouble x, vmask &sure) { return first_atanh_rounded(x, sure); }
+    static vdouble second(vdouble x, vmask &sure) { return second_atanh_rounded(x, sure); }
+    static double accurate(double x) { return accurate_atanh(x); }
+};
+// ---- end of atanh ----
+
 // The three functions: the stages and the scalar form of each.
 struct log_function {
     static vdouble first(vdouble x, vmask &sure) { return first_log_rounded(x, sure); }
@@ -618,6 +686,11 @@ void log2_array(const double *in, double *out, int32_t n) { array_of<log2_functi
 void log1p_array(const double *in, double *out, int32_t n)
 {
     array_of<log1p_function>(in, out, n, 0.0);
+}
+
+void atanh_array(const double *in, double *out, int32_t n)
+{
+    array_of<atanh_function>(in, out, n, 0.0);
 }
 
 bool log_array_in_domain(const double *in, double *out, int32_t n, bool (*inside)(double),

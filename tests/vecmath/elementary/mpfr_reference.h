@@ -31,7 +31,8 @@ enum recorded_function {
     mpfr_asin,
     mpfr_acos,
     mpfr_tan,
-    mpfr_acosh
+    mpfr_acosh,
+    mpfr_atanh
 };
 enum recorded_function2 { mpfr_atan2, mpfr_hypot };
 #else

@@ -28,12 +28,12 @@ const char *name_of(mpfr_function f)
     const struct {
         mpfr_function f;
         const char *name;
-    } names[] = {{mpfr_exp, "exp"},     {mpfr_log, "log"},   {mpfr_log10, "log10"},
-                 {mpfr_sinh, "sinh"},   {mpfr_cosh, "cosh"}, {mpfr_sin, "sin"},
-                 {mpfr_cos, "cos"},     {mpfr_log2, "log2"}, {mpfr_log1p, "log1p"},
-                 {mpfr_expm1, "expm1"}, {mpfr_atan, "atan"}, {mpfr_exp2, "exp2"},
-                 {mpfr_tanh, "tanh"},   {mpfr_cbrt, "cbrt"}, {mpfr_asin, "asin"},
-                 {mpfr_acos, "acos"},   {mpfr_tan, "tan"},   {mpfr_acosh, "acosh"}};
+    } names[] = {
+        {mpfr_exp, "exp"},     {mpfr_log, "log"},     {mpfr_log10, "log10"}, {mpfr_sinh, "sinh"},
+        {mpfr_cosh, "cosh"},   {mpfr_sin, "sin"},     {mpfr_cos, "cos"},     {mpfr_log2, "log2"},
+        {mpfr_log1p, "log1p"}, {mpfr_expm1, "expm1"}, {mpfr_atan, "atan"},   {mpfr_exp2, "exp2"},
+        {mpfr_tanh, "tanh"},   {mpfr_cbrt, "cbrt"},   {mpfr_asin, "asin"},   {mpfr_acos, "acos"},
+        {mpfr_tan, "tan"},     {mpfr_acosh, "acosh"}, {mpfr_atanh, "atanh"}};
     for (const auto &n : names)
         if (n.f == f)
             return n.name;

@@ -1,4 +1,4 @@
-// The standard functions of the C API (vecmath_exp ... vecmath_tan): random
+// The standard functions of the C API (vecmath_exp ... vecmath_atanh): random
 // inputs over every binade against MPFR, C99 Annex F's special values and the
 // NaN rule by bits, in place, n = 0 with null pointers, and the parts that
 // arrays longer than a kernel's int32_t count are cut into.
@@ -71,6 +71,7 @@ const unary_case unary_cases[] = {
     {"acos", vecmath_acos, mpfr_acos, -1074, -1, 0.5, "acos"},
     {"tan", vecmath_tan, mpfr_tan, -1074, 1023, 0.5, "tan"},
     {"acosh", vecmath_acosh, mpfr_acosh, 0, 1023, 0.1, "acosh"},
+    {"atanh", vecmath_atanh, mpfr_atanh, -1074, -1, 0.5, "atanh"},
 };
 
 // A tenth of the random inputs of the functions' own tests, which draw the
@@ -291,6 +292,15 @@ const special_row special_rows[] = {
     {"acosh", vecmath_acosh, 0x3ff0000000000001, 0x3e56a09e667f3bcc, "acosh(1 + ulp)"},
     {"acosh", vecmath_acosh, signalling_nan, quieted_nan, "a signalling NaN is quieted"},
     {"acosh", vecmath_acosh, negative_nan, negative_nan, "a NaN keeps its sign and payload"},
+    {"atanh", vecmath_atanh, zero, zero, "atanh(+0) = +0"},
+    {"atanh", vecmath_atanh, zero | negative, zero | negative, "atanh(-0) = -0"},
+    {"atanh", vecmath_atanh, least | negative, least | negative, "atanh(-least) = -least"},
+    {"atanh", vecmath_atanh, one, inf, "atanh(1) = +inf"},
+    {"atanh", vecmath_atanh, one | negative, inf | negative, "atanh(-1) = -inf"},
+    {"atanh", vecmath_atanh, 0x3ff0000000000001, generated_nan, "atanh(1 + ulp) = NaN"},
+    {"atanh", vecmath_atanh, inf | negative, generated_nan, "atanh(-inf) = NaN"},
+    {"atanh", vecmath_atanh, signalling_nan, quieted_nan, "a signalling NaN is quieted"},
+    {"atanh", vecmath_atanh, negative_nan, negative_nan, "a NaN keeps its sign and payload"},
 };
 
 // Each row alone and all rows of a function in one call (other lanes, the

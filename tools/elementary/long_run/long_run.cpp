@@ -49,6 +49,7 @@ COUNTED(13accurate_asinEd)
 COUNTED(13accurate_acosEd)
 COUNTED(12accurate_tanEd)
 COUNTED(14accurate_acoshEd)
+COUNTED(14accurate_atanhEd)
 #undef COUNTED
 
 extern "C" double __real__ZN14vecmath_detail14accurate_atan2Edd(double, double);
@@ -88,6 +89,7 @@ const function_run functions[] = {
     {"acos", mpfr_acos, &vecmath_detail::kernel_table::acos, -1074, -1, -1.0, 1.0, -1.0, -0.9},
     {"tan", mpfr_tan, &vecmath_detail::kernel_table::tan, -1074, 1023, -1e6, 1e6, -2.0, 2.0},
     {"acosh", mpfr_acosh, &vecmath_detail::kernel_table::acosh, 0, 1023, 1.0, 1e6, 1.0, 1.001},
+    {"atanh", mpfr_atanh, &vecmath_detail::kernel_table::atanh, -1074, -1, -1.0, 1.0, 0.9, 1.0},
 };
 
 double correctly_rounded(mpfr_function f, mpfr_t in, mpfr_t out, double x)
