@@ -244,6 +244,7 @@ extern const kernel_table table = {
     .acos = acos_array,
     .hypot = hypot_array,
     .tan = tan_array,
+    .asinh = asinh_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

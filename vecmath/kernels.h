@@ -75,6 +75,7 @@ struct kernel_table {
     // out[i] = hypot(x[i], y[i]).
     void (*hypot)(const double *x, const double *y, double *out, int32_t n);
     kernel<double, double> tan;
+    kernel<double, double> asinh;
 };
 
 // The levels of levels.def, in its order (the narrowest first).

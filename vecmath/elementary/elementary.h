@@ -54,6 +54,7 @@ double accurate_acos(double x);
 // sqrt(x^2 + y^2); hypot(+-inf, NaN) = +inf, x's NaN first.
 double accurate_hypot(double x, double y);
 double accurate_tan(double x);
+double accurate_asinh(double x);
 
 #define VECMATH_LEVEL(name, flags, supported)                                                      \
     namespace level_##name                                                                         \
@@ -88,6 +89,7 @@ double accurate_tan(double x);
         void acos_array(const double *in, double *out, int32_t n);                                 \
         void hypot_array(const double *x, const double *y, double *out, int32_t n);                \
         void tan_array(const double *in, double *out, int32_t n);                                  \
+        void asinh_array(const double *in, double *out, int32_t n);                                \
     }
 #include "../levels.def"
 #undef VECMATH_LEVEL

@@ -475,6 +475,110 @@ inline bool array_in_domain(const double *in, double *out, int32_t n, bool (*ins
         1.0);
 }
 
+// asinh x = sign(x) log(w), w = |x| + S, S = sqrt(x^2 + 1), on a = |x|:
+// a^2 exact as a pair, 1 + a^2 = A_hi + A_lo (A_lo rounded), S_hi its
+// rounded root, and S_lo = rho / (2 S_hi), rho = A_hi - S_hi^2 + A_lo (the
+// first difference exact). w = S_hi + a exactly as a pair (S_hi >= a), its
+// high part reduced as log reduces x and the rest, (w_lo + S_lo) / w_hi,
+// added to log(1/r)'s low part, as log1p adds its. Beside 1 (k = 0, r = 1)
+// the reduction's t = w_hi - 1 has lost a's low bits, so t is v_hi from
+// v = a + (S - 1) instead, S_hi - 1 exact (the first stage), or v = a +
+// a^2 / (1 + S) by a pair's division (the second), and v's low part takes
+// w_lo's place. Above 2^28, w = 2a (1 + 1/(4a^2)) to within 2^-115 (log):
+// a is reduced with k + 1, and 1/(4a^2) is the low part (0 once a^2
+// overflows), so a^2 never has to be finite. Below 2^-26 the result is a.
+// Proof: docs/elementary/logarithm.md (asinh).
+struct asinh_argument {
+    reduction r;
+    vmask beside_one;
+};
+
+// The parts both stages share; `second` picks the second stage's v.
+template <bool second> inline asinh_argument reduce_asinh(vdouble a)
+{
+    const double_double<vdouble> square = two_prod(a, a);
+    const double_double<vdouble> sum = two_sum(broadcast(1.0), square.hi);
+    const vdouble sum_lo = sum.lo + square.lo;
+    const vdouble root = square_root(sum.hi);
+    // A_hi - S_hi^2 is exact and so is its difference with the pair's low
+    // part (the fused remainder, or Dekker's): the same rho at every level.
+    const double_double<vdouble> root_square = two_prod(root, root);
+    const vdouble rho = ((sum.hi - root_square.hi) - root_square.lo) + sum_lo;
+    const double_double<vdouble> w = fast_two_sum(root, a);
+    const vmask large = a > 0x1p28;
+    asinh_argument g;
+    g.r = reduce(select(large, a, w.hi));
+    g.r.k += select(large, broadcast(1.0), broadcast(0.0));
+    g.beside_one = multiply_add(g.r.k, broadcast(ln2_hi), g.r.log_hi) == 0;
+    const vdouble twice_root = root + root;
+    const vdouble general = multiply_add(twice_root, w.lo, rho);
+    vdouble numerator, denominator;
+    if constexpr (second) {
+        // v = a + a^2 / (1 + S): 1 + S as a pair, the quotient q by one
+        // correction step from its exact remainder.
+        const vdouble root_lo = rho / twice_root;
+        const double_double<vdouble> one_plus = fast_two_sum(root, broadcast(1.0));
+        const vdouble den_lo = one_plus.lo + root_lo;
+        const vdouble q_hi = square.hi / one_plus.hi;
+        const double_double<vdouble> q_den = two_prod(q_hi, one_plus.hi);
+        const vdouble q_lo =
+            (((square.hi - q_den.hi) - q_den.lo) + square.lo - q_hi * den_lo) / one_plus.hi;
+        const double_double<vdouble> v = fast_two_sum(a, q_hi);
+        g.r.t = select(g.beside_one, v.hi, g.r.t);
+        numerator = select(g.beside_one, v.lo + q_lo, general);
+        denominator = select(g.beside_one, w.hi, twice_root * w.hi);
+    } else {
+        const double_double<vdouble> v = fast_two_sum(a, root - 1.0);
+        g.r.t = select(g.beside_one, v.hi, g.r.t);
+        numerator = multiply_add(twice_root, select(g.beside_one, v.lo, w.lo), rho);
+        denominator = twice_root * w.hi;
+    }
+    numerator = select(large, broadcast(0.25), numerator);
+    denominator = select(large, square.hi, denominator);
+    g.r.log_lo = g.r.log_lo + numerator / denominator;
+    return g;
+}
+
+// The lanes the stages compute (2^-26 <= a <= DBL_MAX, not NaN); below,
+// asinh x rounds to x.
+inline vdouble asinh_settled(vdouble x, vdouble a, vdouble y, vmask &sure)
+{
+    const vmask tiny = a < 0x1p-26;
+    sure = (sure & (a <= 0x1.fffffffffffffp1023)) | tiny;
+    return with_sign_of(select(tiny, a, y), x);
+}
+
+// log's first stage on the argument; its relative term 2^-69 (log's
+// 2^-70, and 2^-79.5 for S's error against v beside 1).
+inline vdouble first_asinh_rounded(vdouble x, vmask &sure)
+{
+    const vdouble a = magnitude(x);
+    const first_estimate e = first_log_of(reduce_asinh<false>(a).r);
+    const vdouble bound =
+        multiply_add(e.half_square, broadcast(-0x1p-50), 0x1p-69 * magnitude(e.hi));
+    const vdouble y = round_if_sure(e.hi, e.lo, bound, sure);
+    return asinh_settled(x, a, y, sure);
+}
+
+// log's second stage, its bound widened by 2^-101 of the result beside 1
+// (v's and its low part's roundings) and 2^-92 elsewhere (w's).
+inline vdouble second_asinh_rounded(vdouble x, vmask &sure)
+{
+    const vdouble a = magnitude(x);
+    const asinh_argument g = reduce_asinh<true>(a);
+    const log_estimate e = second_log_of(g.r);
+    const vdouble relative = select(g.beside_one, broadcast(0x1p-101), broadcast(0x1p-92));
+    const vdouble bound = multiply_add(relative, magnitude(e.hi), e.bound);
+    const vdouble y = round_if_sure(e.hi, e.lo, bound, sure);
+    return asinh_settled(x, a, y, sure);
+}
+
+struct asinh_function {
+    static vdouble first(vdouble x, vmask &sure) { return first_asinh_rounded(x, sure); }
+    static vdouble second(vdouble x, vmask &sure) { return second_asinh_rounded(x, sure); }
+    static double accurate(double x) { return accurate_asinh(x); }
+};
+
 } // namespace
 
 void log_array(const double *in, double *out, int32_t n) { array_of<log_function>(in, out, n); }
@@ -509,6 +613,11 @@ bool decibel_array_in_domain(const double *in, double *out, int32_t n, bool (*in
                              double at_zero)
 {
     return array_in_domain<decibel_function>(in, out, n, inside, at_zero);
+}
+
+void asinh_array(const double *in, double *out, int32_t n)
+{
+    array_of<asinh_function>(in, out, n, 0.0);
 }
 
 } // namespace VECMATH_KERNEL_NAMESPACE

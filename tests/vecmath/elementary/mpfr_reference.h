@@ -30,7 +30,8 @@ enum recorded_function {
     mpfr_cbrt,
     mpfr_asin,
     mpfr_acos,
-    mpfr_tan
+    mpfr_tan,
+    mpfr_asinh
 };
 enum recorded_function2 { mpfr_atan2, mpfr_hypot };
 #else

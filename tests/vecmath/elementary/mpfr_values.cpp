@@ -28,7 +28,7 @@ const char *name_of(mpfr_function f)
                  {mpfr_cos, "cos"},     {mpfr_log2, "log2"}, {mpfr_log1p, "log1p"},
                  {mpfr_expm1, "expm1"}, {mpfr_atan, "atan"}, {mpfr_exp2, "exp2"},
                  {mpfr_tanh, "tanh"},   {mpfr_cbrt, "cbrt"}, {mpfr_asin, "asin"},
-                 {mpfr_acos, "acos"},   {mpfr_tan, "tan"}};
+                 {mpfr_acos, "acos"},   {mpfr_tan, "tan"},   {mpfr_asinh, "asinh"}};
     for (const auto &n : names)
         if (n.f == f)
             return n.name;

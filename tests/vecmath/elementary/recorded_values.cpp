@@ -93,7 +93,7 @@ double look_up(const char *name, double a, double b)
 
 const char *const names[] = {"exp",  "log",  "log10", "sinh",  "cosh", "sin",
                              "cos",  "log2", "log1p", "expm1", "atan", "exp2",
-                             "tanh", "cbrt", "asin",  "acos",  "tan"};
+                             "tanh", "cbrt", "asin",  "acos",  "tan",  "asinh"};
 
 } // namespace
 
