@@ -271,6 +271,10 @@ static struct standard_function functions[] = {
      .doc = "The tangent of x in radians, element by element, with the argument reduced\n"
             "exactly at every size; it never overflows. tan(+-0) is +-0; tan(+-inf) is\n"
             "NaN (invalid).\n\n" SPECIAL_VALUES_NOTE},
+    {.name = "arcsinh",
+     .unary = vecmath_asinh,
+     .doc = "The inverse hyperbolic sine, element by element: odd, and x itself for\n"
+            "|x| < 2**-26. arcsinh(+-0) is +-0, arcsinh(+-inf) is +-inf.\n\n" SPECIAL_VALUES_NOTE},
 };
 
 enum { function_count = sizeof functions / sizeof functions[0] };

@@ -15,6 +15,7 @@
 //   asin and acos of |x| > 1 (inf included) = NaN
 //   hypot(+-inf, y) = hypot(x, +-inf) = +inf even for a NaN, hypot(x, +-0) = |x|
 //   tan(+-0) = +-0, tan(+-inf) = NaN
+//   asinh(+-0) = +-0, asinh(+-inf) = +-inf
 // and the NaNs those of nan.h. A kernel counts in int32_t, so long arrays
 // go in parts. A kernel stores a vector's results before the accurate form
 // reads the lanes it was not sure of again (elementary/lanes.h), so an
@@ -190,6 +191,11 @@ void vecmath_hypot(size_t n, const double *x, const double *y, double *out)
 void vecmath_tan(size_t n, const double *x, double *y)
 {
     apply_standard(kernels().tan, n, x, y, standard_part);
+}
+
+void vecmath_asinh(size_t n, const double *x, double *y)
+{
+    apply_standard(kernels().asinh, n, x, y, standard_part);
 }
 
 } // extern "C"

@@ -261,6 +261,8 @@ VECMATH_API void vecmath_acos(size_t n, const double *x, double *y);
 VECMATH_API void vecmath_hypot(size_t n, const double *x, const double *y, double *out);
 /* y[i] = tan(x[i]). */
 VECMATH_API void vecmath_tan(size_t n, const double *x, double *y);
+/* y[i] = asinh(x[i]): asinh(+-0) = +-0, asinh(+-inf) = +-inf. */
+VECMATH_API void vecmath_asinh(size_t n, const double *x, double *y);
 
 #ifdef __cplusplus
 }

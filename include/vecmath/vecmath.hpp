@@ -556,6 +556,7 @@ inline constexpr detail::standard_function<vecmath_asin> asin{};
 inline constexpr detail::standard_function<vecmath_acos> acos{};
 inline constexpr detail::standard_function2<vecmath_hypot> hypot{};
 inline constexpr detail::standard_function<vecmath_tan> tan{};
+inline constexpr detail::standard_function<vecmath_asinh> asinh{};
 
 } // namespace cr
 

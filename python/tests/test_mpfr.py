@@ -34,6 +34,7 @@ UNARY = {
     "asin": (vecmath.arcsin, gmpy2.asin),
     "acos": (vecmath.arccos, gmpy2.acos),
     "tan": (vecmath.tan, gmpy2.tan),
+    "asinh": (vecmath.arcsinh, gmpy2.asinh),
 }
 
 QUIET = 0x0008000000000000

@@ -12,7 +12,7 @@ import vecmath
 from conftest import assert_same_bits
 
 UNARY = ["exp", "log", "log10", "sin", "cos", "sinh", "cosh", "log2", "log1p", "expm1", "arctan",
-         "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan"]
+         "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan", "arcsinh"]
 ALL = UNARY + ["arctan2", "hypot"]
 PI = math.pi
 INF, NAN = np.inf, np.nan
@@ -116,6 +116,9 @@ SPECIAL = [
     ("arcsin", -INF, NAN),
     ("arccos", 1.0, 0.0), ("arccos", -1.0, PI), ("arccos", 0.0, PI / 2), ("arccos", -0.0, PI / 2),
     ("arccos", -2.0, NAN), ("arccos", INF, NAN),
+    ("arcsinh", 0.0, 0.0), ("arcsinh", -0.0, -0.0), ("arcsinh", INF, INF),
+    ("arcsinh", -INF, -INF), ("arcsinh", TINY, TINY), ("arcsinh", -TINY, -TINY),
+    ("arcsinh", 0.75, 0.6931471805599453), ("arcsinh", 2.0**-25, 2.0**-25 - 2.0**-78),
 ]
 
 ARCTAN2_SPECIAL = [

@@ -97,6 +97,10 @@ CASES = [
     ("tan", BIG, set()),
     ("tan", 1.5707963267948966, set()),  # 1.6e16 by the pole: no overflow
     ("tan", TINY, set()),  # returns its input
+    ("arcsinh", TINY, set()),  # returns its input
+    ("arcsinh", BIG, set()),
+    ("arcsinh", -INF, set()),
+    ("arcsinh", NAN, set()),
 ]
 
 # (x1, x2, warnings) for arctan2
@@ -207,6 +211,7 @@ VALID = {
     "arcsin": (-1.0, 1.0, [NAN, TINY, -0.0, 1.0, -1.0]),
     "arccos": (-1.0, 1.0, [NAN, TINY, -0.0, 1.0, -1.0]),
     "tan": (-1e300, 1e300, [NAN, TINY, -0.0]),
+    "arcsinh": (-1e300, 1e300, [INF, -INF, NAN, TINY, -0.0]),
 }
 
 

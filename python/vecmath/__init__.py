@@ -1,7 +1,8 @@
 """vecmath for numpy.
 
 The library's standard functions as numpy ufuncs: exp, log, log10, sin, cos,
-sinh, cosh, arctan2, log2, log1p, expm1, arctan, exp2, tanh, cbrt, arcsin, arccos, hypot and tan,
+sinh, cosh, arctan2, log2, log1p, expm1, arctan, exp2, tanh, cbrt, arcsin, arccos, hypot, tan and
+arcsinh,
 with numpy's names and signatures. They are correctly
 rounded for every input and give the same bits on every machine; broadcasting,
 out=, where= and strided arrays work as for numpy's own. Each has a float64
@@ -17,7 +18,8 @@ float64 and complex128 arrays, with their own rules and range errors.
 """
 from vecmath._vecmath import __version__, arctan2, cos, cosh, exp, log, log10, sin, sinh
 from vecmath._vecmath import arccos, arcsin, arctan, cbrt, exp2, expm1, hypot, log1p, log2, tan, tanh
+from vecmath._vecmath import arcsinh
 from vecmath import ops
 
 __all__ = ["exp", "log", "log10", "sin", "cos", "sinh", "cosh", "arctan2", "log2", "log1p", "expm1",
-           "arctan", "exp2", "tanh", "cbrt", "arcsin", "arccos", "hypot", "tan", "ops"]
+           "arctan", "exp2", "tanh", "cbrt", "arcsin", "arccos", "hypot", "tan", "arcsinh", "ops"]

@@ -164,6 +164,11 @@ static void check_standard_functions(void)
     expect(same_bits(u[0], -0.0) && same_bits(u[1], 1.5574077246549023) &&
                same_bits(u[2], generated_nan),
            "vecmath_tan in place of -0, 1, inf");
+    double w[3] = {-0.0, 0.75, -INFINITY};
+    vecmath_asinh(3, w, w);
+    expect(same_bits(w[0], -0.0) && same_bits(w[1], 0.69314718055994529) &&
+               same_bits(w[2], -HUGE_VAL),
+           "vecmath_asinh in place of -0, 3/4, -inf");
 }
 
 int main(void)

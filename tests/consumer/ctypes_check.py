@@ -48,6 +48,8 @@ def load(path):
     lib.vecmath_hypot.argtypes = [ctypes.c_size_t, double_array, double_array, double_array]
     lib.vecmath_tan.restype = None
     lib.vecmath_tan.argtypes = [ctypes.c_size_t, double_array, double_array]
+    lib.vecmath_asinh.restype = None
+    lib.vecmath_asinh.argtypes = [ctypes.c_size_t, double_array, double_array]
     lib.mem_alloc.restype = ctypes.c_void_p
     lib.mem_alloc.argtypes = [ctypes.c_int32]
     lib.mem_free.restype = None
@@ -164,6 +166,10 @@ def main():
     lib.vecmath_tan(2, x, x)
     expect([bits(v) for v in x] == [bits(-0.0), bits(1.5574077246549023)],
            "vecmath_tan in place of -0, 1")
+    x = (ctypes.c_double * 2)(-0.0, 0.75)
+    lib.vecmath_asinh(2, x, x)
+    expect([bits(v) for v in x] == [bits(-0.0), bits(0.6931471805599453)],
+           "vecmath_asinh in place of -0, 3/4")
 
     block = lib.mem_alloc(24)
     expect(ctypes.string_at(block, 24) == bytes(24), "mem_alloc gives zero bytes")

@@ -82,6 +82,7 @@ TEST(CxxStandardFunctions, EveryFormGivesTheCFunctionsBits)
         row("asin", vecmath_asin, vecmath::cr::asin),
         row("acos", vecmath_acos, vecmath::cr::acos),
         row("tan", vecmath_tan, vecmath::cr::tan),
+        row("asinh", vecmath_asinh, vecmath::cr::asinh),
     };
     for (const unary_case &c : cases) {
         const std::vector<double> want = from_c(c.c, inputs);
