@@ -568,7 +568,7 @@ inline vdouble asinh_settled(vdouble x, vdouble a, vdouble y, vmask &sure)
 }
 
 // log's first stage on the argument; its relative term 2^-69 (log's
-// 2^-70, and below 2^-77 for the low part's roundings beside 1).
+// 2^-70, and below 2^-76 for the low part's roundings beside 1).
 inline vdouble first_asinh_rounded(vdouble x, vmask &sure)
 {
     const vdouble a = magnitude(x);
