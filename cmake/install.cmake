@@ -66,7 +66,7 @@ foreach(name vecmath_log vecmath_log10 vecmath_sin vecmath_cos vecmath_sinh vecm
              vecmath_sincos vecmath_atan2 vecmath_log2 vecmath_log1p vecmath_expm1
              vecmath_atan vecmath_exp2 vecmath_tanh vecmath_cbrt vecmath_asin vecmath_acos
              vecmath_hypot vecmath_tan vecmath_acosh
-             vecmath_atanh)
+             vecmath_atanh vecmath_asinh)
   install(CODE "file(CREATE_LINK vecmath_exp.3 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${man3_dir}/${name}.3\" SYMBOLIC)")
 endforeach()
 

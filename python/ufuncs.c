@@ -282,6 +282,10 @@ static struct standard_function functions[] = {
      .doc = "The inverse hyperbolic tangent, element by element: odd. arctanh(+-0) is\n"
             "+-0, arctanh(+-1) is +-inf (divide by zero), arctanh(x) for |x| > 1 is NaN\n"
             "(invalid).\n\n" SPECIAL_VALUES_NOTE},
+    {.name = "arcsinh",
+     .unary = vecmath_asinh,
+     .doc = "The inverse hyperbolic sine, element by element: odd, and x itself for\n"
+            "|x| < 2**-26. arcsinh(+-0) is +-0, arcsinh(+-inf) is +-inf.\n\n" SPECIAL_VALUES_NOTE},
 };
 
 enum { function_count = sizeof functions / sizeof functions[0] };

@@ -246,6 +246,7 @@ extern const kernel_table table = {
     .tan = tan_array,
     .acosh = acosh_array,
     .atanh = atanh_array,
+    .asinh = asinh_array,
 };
 
 } // namespace VECMATH_KERNEL_NAMESPACE

@@ -77,6 +77,7 @@ struct kernel_table {
     kernel<double, double> tan;
     kernel<double, double> acosh;
     kernel<double, double> atanh;
+    kernel<double, double> asinh;
 };
 
 // The levels of levels.def, in its order (the narrowest first).

@@ -17,6 +17,7 @@
 //   tan(+-0) = +-0, tan(+-inf) = NaN
 //   acosh(1) = +0, acosh(+inf) = +inf, acosh(x < 1) = NaN (-inf and +-0 too)
 //   atanh(+-0) = +-0, atanh(+-1) = +-inf, atanh of |x| > 1 (inf included) = NaN
+//   asinh(+-0) = +-0, asinh(+-inf) = +-inf
 // and the NaNs those of nan.h. A kernel counts in int32_t, so long arrays
 // go in parts. A kernel stores a vector's results before the accurate form
 // reads the lanes it was not sure of again (elementary/lanes.h), so an
@@ -202,6 +203,11 @@ void vecmath_acosh(size_t n, const double *x, double *y)
 void vecmath_atanh(size_t n, const double *x, double *y)
 {
     apply_standard(kernels().atanh, n, x, y, standard_part);
+}
+
+void vecmath_asinh(size_t n, const double *x, double *y)
+{
+    apply_standard(kernels().asinh, n, x, y, standard_part);
 }
 
 } // extern "C"

@@ -265,6 +265,8 @@ VECMATH_API void vecmath_tan(size_t n, const double *x, double *y);
 VECMATH_API void vecmath_acosh(size_t n, const double *x, double *y);
 /* y[i] = atanh(x[i]): odd, atanh(+-0) = +-0, atanh(+-1) = +-inf; NaN for |x[i]| > 1. */
 VECMATH_API void vecmath_atanh(size_t n, const double *x, double *y);
+/* y[i] = asinh(x[i]): asinh(+-0) = +-0, asinh(+-inf) = +-inf. */
+VECMATH_API void vecmath_asinh(size_t n, const double *x, double *y);
 
 #ifdef __cplusplus
 }

@@ -558,6 +558,7 @@ inline constexpr detail::standard_function2<vecmath_hypot> hypot{};
 inline constexpr detail::standard_function<vecmath_tan> tan{};
 inline constexpr detail::standard_function<vecmath_acosh> acosh{};
 inline constexpr detail::standard_function<vecmath_atanh> atanh{};
+inline constexpr detail::standard_function<vecmath_asinh> asinh{};
 
 } // namespace cr
 

@@ -36,6 +36,7 @@ UNARY = {
     "tan": (vecmath.tan, gmpy2.tan),
     "acosh": (vecmath.arccosh, gmpy2.acosh),
     "atanh": (vecmath.arctanh, gmpy2.atanh),
+    "asinh": (vecmath.arcsinh, gmpy2.asinh),
 }
 
 QUIET = 0x0008000000000000

@@ -13,7 +13,7 @@ from conftest import assert_same_bits
 
 UNARY = ["exp", "log", "log10", "sin", "cos", "sinh", "cosh", "log2", "log1p", "expm1", "arctan",
          "exp2", "tanh", "cbrt", "arcsin", "arccos", "tan", "arccosh",
-         "arctanh"]
+         "arctanh", "arcsinh"]
 ALL = UNARY + ["arctan2", "hypot"]
 PI = math.pi
 INF, NAN = np.inf, np.nan
@@ -124,6 +124,9 @@ SPECIAL = [
     ("arctanh", -1.0, -INF), ("arctanh", TINY, TINY), ("arctanh", -TINY, -TINY),
     ("arctanh", 2.0, NAN), ("arctanh", -INF, NAN), ("arctanh", 0.5, 0.5493061443340549),
     ("arctanh", 2.0**-26 - 2.0**-79, 2.0**-26),
+    ("arcsinh", 0.0, 0.0), ("arcsinh", -0.0, -0.0), ("arcsinh", INF, INF),
+    ("arcsinh", -INF, -INF), ("arcsinh", TINY, TINY), ("arcsinh", -TINY, -TINY),
+    ("arcsinh", 0.75, 0.6931471805599453), ("arcsinh", 2.0**-25, 2.0**-25 - 2.0**-78),
 ]
 
 ARCTAN2_SPECIAL = [

@@ -111,6 +111,10 @@ CASES = [
     ("arctanh", NAN, set()),
     ("arctanh", TINY, set()),  # returns its input
     ("arctanh", 0.9999999999999999, set()),
+    ("arcsinh", TINY, set()),  # returns its input
+    ("arcsinh", BIG, set()),
+    ("arcsinh", -INF, set()),
+    ("arcsinh", NAN, set()),
 ]
 
 # (x1, x2, warnings) for arctan2
@@ -227,6 +231,7 @@ VALID = {
     "tan": (-1e300, 1e300, [NAN, TINY, -0.0]),
     "arccosh": (1.0, 1e300, [INF, NAN, 1.0, 1.0 + 2.0**-52]),
     "arctanh": (-0.9999, 0.9999, [NAN, TINY, -0.0]),
+    "arcsinh": (-1e300, 1e300, [INF, -INF, NAN, TINY, -0.0]),
 }
 
 

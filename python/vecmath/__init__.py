@@ -2,7 +2,7 @@
 
 The library's standard functions as numpy ufuncs: exp, log, log10, sin, cos,
 sinh, cosh, arctan2, log2, log1p, expm1, arctan, exp2, tanh, cbrt, arcsin, arccos, hypot, tan,
-arccosh and arctanh, with numpy's names and signatures. They are correctly
+arcsinh, arccosh and arctanh, with numpy's names and signatures. They are correctly
 rounded for every input and give the same bits on every machine; broadcasting,
 out=, where= and strided arrays work as for numpy's own. Each has a float64
 loop alone: other real inputs are cast to float64, complex input is refused
@@ -19,8 +19,9 @@ from vecmath._vecmath import __version__, arctan2, cos, cosh, exp, log, log10, s
 from vecmath._vecmath import arccos, arcsin, arctan, cbrt, exp2, expm1, hypot, log1p, log2, tan, tanh
 from vecmath._vecmath import arccosh
 from vecmath._vecmath import arctanh
+from vecmath._vecmath import arcsinh
 from vecmath import ops
 
 __all__ = ["exp", "log", "log10", "sin", "cos", "sinh", "cosh", "arctan2", "log2", "log1p", "expm1",
            "arctan", "exp2", "tanh", "cbrt", "arcsin", "arccos", "hypot", "tan", "arccosh",
-           "arctanh", "ops"]
+           "arctanh", "arcsinh", "ops"]

@@ -174,6 +174,11 @@ static void check_standard_functions(void)
     expect(same_bits(w[0], -0.0) && same_bits(w[1], 0.54930614433405489) &&
                same_bits(w[2], -HUGE_VAL) && same_bits(w[3], generated_nan),
            "vecmath_atanh in place of -0, 0.5, -1, 2");
+    double areas[3] = {-0.0, 0.75, -INFINITY};
+    vecmath_asinh(3, areas, areas);
+    expect(same_bits(areas[0], -0.0) && same_bits(areas[1], 0.69314718055994529) &&
+               same_bits(areas[2], -HUGE_VAL),
+           "vecmath_asinh in place of -0, 3/4, -inf");
 }
 
 int main(void)

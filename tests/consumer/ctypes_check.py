@@ -52,6 +52,8 @@ def load(path):
     lib.vecmath_acosh.argtypes = [ctypes.c_size_t, double_array, double_array]
     lib.vecmath_atanh.restype = None
     lib.vecmath_atanh.argtypes = [ctypes.c_size_t, double_array, double_array]
+    lib.vecmath_asinh.restype = None
+    lib.vecmath_asinh.argtypes = [ctypes.c_size_t, double_array, double_array]
     lib.mem_alloc.restype = ctypes.c_void_p
     lib.mem_alloc.argtypes = [ctypes.c_int32]
     lib.mem_free.restype = None
@@ -176,6 +178,10 @@ def main():
     lib.vecmath_atanh(3, x, x)
     expect([bits(v) for v in x] == [bits(-0.0), bits(0.5493061443340549), bits(float("inf"))],
            "vecmath_atanh in place of -0, 0.5, 1")
+    x = (ctypes.c_double * 2)(-0.0, 0.75)
+    lib.vecmath_asinh(2, x, x)
+    expect([bits(v) for v in x] == [bits(-0.0), bits(0.6931471805599453)],
+           "vecmath_asinh in place of -0, 3/4")
 
     block = lib.mem_alloc(24)
     expect(ctypes.string_at(block, 24) == bytes(24), "mem_alloc gives zero bytes")

@@ -87,6 +87,12 @@ int main()
         std::puts("hpp consumer: wrong atanh of signed zeros");
         return 1;
     }
+    // asinh too.
+    const std::vector<double> areas = vecmath::cr::asinh(y);
+    if (areas[1] != 0.0 || std::signbit(areas[0]) || !std::signbit(areas[1])) {
+        std::puts("hpp consumer: wrong asinh of signed zeros");
+        return 1;
+    }
     try {
         vecmath::cr::exp(y, std::span<double>(out).first(1));
         std::puts("hpp consumer: a short output span does not throw");

@@ -84,6 +84,7 @@ TEST(CxxStandardFunctions, EveryFormGivesTheCFunctionsBits)
         row("tan", vecmath_tan, vecmath::cr::tan),
         row("acosh", vecmath_acosh, vecmath::cr::acosh),
         row("atanh", vecmath_atanh, vecmath::cr::atanh),
+        row("asinh", vecmath_asinh, vecmath::cr::asinh),
     };
     for (const unary_case &c : cases) {
         const std::vector<double> want = from_c(c.c, inputs);

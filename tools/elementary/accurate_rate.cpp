@@ -20,6 +20,7 @@ double accurate_log2(double) { return 0; }
 double accurate_log1p(double) { return 0; }
 double accurate_acosh(double) { return 0; }
 double accurate_atanh(double) { return 0; }
+double accurate_asinh(double) { return 0; }
 } // namespace vecmath_detail
 
 namespace {
@@ -71,6 +72,12 @@ void report_atanh(const char *what, const std::vector<double> &inputs)
 {
     const rates atanh = rates_of<atanh_function>(inputs);
     std::printf("%-34s atanh %.3g, %.3g\n", what, atanh.second_vectors, atanh.accurate_lanes);
+}
+
+void report_asinh(const char *what, const std::vector<double> &inputs)
+{
+    const rates asinh = rates_of<asinh_function>(inputs);
+    std::printf("%-34s asinh %.3g, %.3g\n", what, asinh.second_vectors, asinh.accurate_lanes);
 }
 
 } // namespace
@@ -157,5 +164,25 @@ int main()
         x = below(random) ? -d : d;
     }
     report_atanh("+-(1 - 2^-53 .. 2^-2)", inputs);
+
+    // asinh: every binade of |x| (both signs), w beside 1, and (-4, 4).
+    for (double &x : inputs) {
+        x = std::ldexp(significand(random), any_binade(random));
+        x = below(random) ? -x : x;
+    }
+    report_asinh("every binade of |x|", inputs);
+    std::uniform_int_distribution<int> beside(-26, -8);
+    for (double &x : inputs) {
+        x = std::ldexp(significand(random), beside(random));
+        x = below(random) ? -x : x;
+    }
+    report_asinh("+-2^-26 .. 2^-7", inputs);
+    std::uniform_real_distribution<double> four(-4.0, 4.0);
+    for (double &x : inputs)
+        x = four(random);
+    report_asinh("uniform in (-4, 4)", inputs);
+    for (double &x : inputs)
+        x = wide(random);
+    report_asinh("uniform in [0, 1e6)", inputs);
     return 0;
 }

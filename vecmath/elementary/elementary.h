@@ -56,6 +56,7 @@ double accurate_hypot(double x, double y);
 double accurate_tan(double x);
 double accurate_acosh(double x);
 double accurate_atanh(double x);
+double accurate_asinh(double x);
 
 #define VECMATH_LEVEL(name, flags, supported)                                                      \
     namespace level_##name                                                                         \
@@ -92,6 +93,7 @@ double accurate_atanh(double x);
         void tan_array(const double *in, double *out, int32_t n);                                  \
         void acosh_array(const double *in, double *out, int32_t n);                                \
         void atanh_array(const double *in, double *out, int32_t n);                                \
+        void asinh_array(const double *in, double *out, int32_t n);                                \
     }
 #include "../levels.def"
 #undef VECMATH_LEVEL

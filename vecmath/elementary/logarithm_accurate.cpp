@@ -282,4 +282,70 @@ double accurate_atanh(double x)
     return x < 0 ? -y : y;
 }
 
+// asinh
+
+namespace {
+
+// 1/sqrt(s) for s in [1, 2^63), from the double estimate by three of
+// Newton's steps y += y (1 - s y^2) / 2 (53 bits to 212, then the
+// products' truncations: below 2^-192 relative).
+fixed inverse_root_asinh(const fixed &s, double estimate)
+{
+    fixed y = fixed_of_magnitude(1.0 / std::sqrt(estimate));
+    for (int step = 0; step < 3; ++step) {
+        const fixed defect = subtract(fixed_of_integer(1), multiply(s, multiply(y, y)));
+        const bool negative = is_negative(defect);
+        const fixed change = shift_right(multiply(y, with_sign(defect, negative)), 1);
+        y = negative ? subtract(y, change) : add(y, change);
+    }
+    return y;
+}
+
+} // namespace
+
+// NaN in, that NaN quieted; asinh(+-0) = +-0 and asinh(+-inf) = +-inf
+// (both as x itself); odd, so computed on |x| and the sign put back.
+double accurate_asinh(double x)
+{
+    if (is_nan(x))
+        return nan_from(x);
+    const double a = std::fabs(x);
+    // |asinh a - a| < a^3/6 <= 2^-54.58 a, inside half the gap below a
+    // (at least 2^-54 a) and above it: the result is x (zeros, subnormals
+    // and infinities included).
+    if (a < 0x1p-26 || a == std::numeric_limits<double>::infinity())
+        return x;
+    fixed sum;
+    if (a < 0x1p31) {
+        // w = a + sqrt(a^2 + 1), a^2 + 1 < 2^62 exact (a = m 2^e, e >= -78),
+        // the root by s (1/sqrt s); w truncated to 2^-240 for log_of_fixed.
+        uint64_t m;
+        int e;
+        split_double(a, m, e);
+        const u128 m2 = u128{m} * m;
+        const fixed square =
+            shift_left(fixed{{static_cast<uint64_t>(m2), static_cast<uint64_t>(m2 >> 64), 0, 0, 0}},
+                       2 * e + fraction_bits);
+        const fixed s = add(square, fixed_of_integer(1));
+        const fixed root = multiply(s, inverse_root_asinh(s, a * a + 1.0));
+        const fixed w = add(fixed_of_magnitude(a), root);
+        sum = log_of_fixed(shift_left(shift_right(w, 16), 16));
+    } else {
+        // log 2a + log((1 + sqrt(1 + u)) / 2), u = 1/a^2 <= 2^-62: the
+        // second term u/4 - 3u^2/32 to within 5u^3/96 < 2^-190; u
+        // truncated, left out below 2^-256 (a^2 >= 2^256).
+        uint64_t m;
+        int e;
+        split_double(a, m, e);
+        sum = add(log_fixed(a), fixed_of_limbs(log_tables::accurate_ln2, table_fraction_bits));
+        if (2 * e < fraction_bits) {
+            const fixed u = quotient(1, u128{m} * m, fraction_bits - 2 * e);
+            const fixed u2 = multiply_fractions(u, u);
+            sum = add(sum, subtract(shift_right(u, 2), shift_right(multiply_small(u2, 3), 5)));
+        }
+    }
+    const double y = to_double(sum);
+    return x < 0 ? -y : y;
+}
+
 } // namespace vecmath_detail

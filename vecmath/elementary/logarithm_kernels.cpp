@@ -670,6 +670,130 @@ inline bool array_in_domain(const double *in, double *out, int32_t n, bool (*ins
         1.0);
 }
 
+// asinh x = sign(x) log(w), w = |x| + S, S = sqrt(x^2 + 1), on a = |x|:
+// a^2 exact as a pair, 1 + a^2 = A_hi + A_lo (A_lo rounded), S_hi its
+// rounded root, and S_lo = rho / (2 S_hi), rho = A_hi - S_hi^2 + A_lo (the
+// difference exact, or nearly so without FMA). w = S_hi + a exactly as a
+// pair (S_hi >= a), its high part reduced as log reduces x and the rest,
+// (w_lo + S_lo) / w_hi, added to log(1/r)'s low part, as log1p adds its.
+// Beside 1 (k = 0, r = 1) that low part is as large as 2^-53 against a
+// result near a, so rho's rounding costs 2^-105 / a: the first stage's
+// bound covers it, the second stage's does not, and there t is v_hi
+// instead, from v = a + a^2 / (1 + S) by a pair's division, v's low part
+// taking w_lo's place. Above 2^26, w = 2a (1 + 1/(4a^2)) to within 2^-107
+// (log): a is reduced with k + 1, and 1/(4a^2) is the low part (0 once a^2
+// overflows), so a^2 never has to be finite. Below 2^-26 the result is a.
+// Proof: docs/elementary/logarithm.md (asinh).
+
+// a^2 exactly: the fused remainder, or Dekker's product with one split.
+// Templates, so that the fused forms are compiled only where the level has
+// FMA.
+template <class T> inline double_double<T> square_asinh(T a)
+{
+    const T p = a * a;
+    if constexpr (has_fma) {
+        return {p, fused_multiply_add(a, a, -p)};
+    } else {
+        const double_double<T> h = veltkamp_split(a);
+        return {p, ((h.hi * h.hi - p) + (h.hi + h.hi) * h.lo) + h.lo * h.lo};
+    }
+}
+
+// A_hi - S_hi^2 + A_lo: the fused difference is exact; without FMA, with
+// S_hi = h + l (26 bits and the rest), A_hi - h^2 - 2hl is exact and only
+// l^2 and the last sums round.
+template <class T> inline T root_remainder_asinh(T sum_hi, T sum_lo, T root)
+{
+    if constexpr (has_fma) {
+        return fused_multiply_add(-root, root, sum_hi) + sum_lo;
+    } else {
+        const double_double<T> h = veltkamp_split(root);
+        return (((sum_hi - h.hi * h.hi) - (h.hi + h.hi) * h.lo) - h.lo * h.lo) + sum_lo;
+    }
+}
+
+// The reduction both stages share; `second` builds v beside 1 and marks
+// those lanes.
+template <bool second> inline reduction reduce_asinh(vdouble a, vmask &beside_one)
+{
+    const double_double<vdouble> square = square_asinh(a);
+    // 1 + a^2 exactly as a pair: fast_two_sum is exact for a^2 < 2^53 (the
+    // lanes below 2^26 that use it).
+    const double_double<vdouble> sum = fast_two_sum(broadcast(1.0), square.hi);
+    const vdouble sum_lo = sum.lo + square.lo;
+    const vdouble root = square_root(sum.hi);
+    const vdouble rho = root_remainder_asinh(sum.hi, sum_lo, root);
+    const double_double<vdouble> w = fast_two_sum(root, a);
+    const vmask large = a > 0x1p26;
+    reduction r = reduce(select(large, a, w.hi));
+    r.k += double_of_bits(bits_of(broadcast(1.0)) & large);
+    const vdouble twice_root = root + root;
+    // Above 2^26, 2 S_hi w_hi is 4a^2 within 2^-51 (S_hi = a from 2^27 on),
+    // or +inf where that overflows: 1 over it is the low part.
+    vdouble numerator = multiply_add(twice_root, w.lo, rho);
+    vdouble denominator = twice_root * w.hi;
+    if constexpr (second) {
+        // v = a + a^2 / (1 + S): 1 + S as a pair, the quotient q by one
+        // correction step from its exact remainder.
+        beside_one = w.hi < 1.0 + 0x1p-8;
+        const vdouble root_lo = rho / twice_root;
+        const double_double<vdouble> one_plus = fast_two_sum(root, broadcast(1.0));
+        const vdouble den_lo = one_plus.lo + root_lo;
+        const vdouble q_hi = square.hi / one_plus.hi;
+        const double_double<vdouble> q_den = two_prod(q_hi, one_plus.hi);
+        const vdouble q_lo =
+            (((square.hi - q_den.hi) - q_den.lo) + square.lo - q_hi * den_lo) / one_plus.hi;
+        const double_double<vdouble> v = fast_two_sum(a, q_hi);
+        r.t = select(beside_one, v.hi, r.t);
+        numerator = select(beside_one, v.lo + q_lo, numerator);
+        denominator = select(beside_one, w.hi, denominator);
+    }
+    numerator = select(large, broadcast(1.0), numerator);
+    r.log_lo = r.log_lo + numerator / denominator;
+    return r;
+}
+
+// The lanes the stages compute (2^-26 <= a <= DBL_MAX, not NaN); below,
+// asinh x rounds to x.
+inline vdouble asinh_settled(vdouble x, vdouble a, vdouble y, vmask &sure)
+{
+    const vmask tiny = a < 0x1p-26;
+    sure = (sure & (a <= 0x1.fffffffffffffp1023)) | tiny;
+    return with_sign_of(select(tiny, a, y), x);
+}
+
+// log's first stage on the argument; its relative term 2^-69 (log's
+// 2^-70, and below 2^-76 for the low part's roundings beside 1).
+inline vdouble first_asinh_rounded(vdouble x, vmask &sure)
+{
+    const vdouble a = magnitude(x);
+    vmask unused;
+    const first_estimate e = first_log_of(reduce_asinh<false>(a, unused));
+    const vdouble bound =
+        multiply_add(e.half_square, broadcast(-0x1p-50), 0x1p-69 * magnitude(e.hi));
+    const vdouble y = round_if_sure(e.hi, e.lo, bound, sure);
+    return asinh_settled(x, a, y, sure);
+}
+
+// log's second stage, its bound widened by 2^-101 of the result beside 1
+// (v's and its low part's roundings) and 2^-92 elsewhere (w's).
+inline vdouble second_asinh_rounded(vdouble x, vmask &sure)
+{
+    const vdouble a = magnitude(x);
+    vmask beside_one;
+    const log_estimate e = second_log_of(reduce_asinh<true>(a, beside_one));
+    const vdouble relative = select(beside_one, broadcast(0x1p-101), broadcast(0x1p-92));
+    const vdouble bound = multiply_add(relative, magnitude(e.hi), e.bound);
+    const vdouble y = round_if_sure(e.hi, e.lo, bound, sure);
+    return asinh_settled(x, a, y, sure);
+}
+
+struct asinh_function {
+    static vdouble first(vdouble x, vmask &sure) { return first_asinh_rounded(x, sure); }
+    static vdouble second(vdouble x, vmask &sure) { return second_asinh_rounded(x, sure); }
+    static double accurate(double x) { return accurate_asinh(x); }
+};
+
 } // namespace
 
 void log_array(const double *in, double *out, int32_t n) { array_of<log_function>(in, out, n); }
@@ -715,6 +839,11 @@ bool decibel_array_in_domain(const double *in, double *out, int32_t n, bool (*in
 void acosh_array(const double *in, double *out, int32_t n)
 {
     array_of<acosh_function>(in, out, n, 2.0);
+}
+
+void asinh_array(const double *in, double *out, int32_t n)
+{
+    array_of<asinh_function>(in, out, n, 0.0);
 }
 
 } // namespace VECMATH_KERNEL_NAMESPACE

@@ -32,7 +32,8 @@ enum recorded_function {
     mpfr_acos,
     mpfr_tan,
     mpfr_acosh,
-    mpfr_atanh
+    mpfr_atanh,
+    mpfr_asinh
 };
 enum recorded_function2 { mpfr_atan2, mpfr_hypot };
 #else

@@ -33,7 +33,7 @@ const char *name_of(mpfr_function f)
         {mpfr_cosh, "cosh"},   {mpfr_sin, "sin"},     {mpfr_cos, "cos"},     {mpfr_log2, "log2"},
         {mpfr_log1p, "log1p"}, {mpfr_expm1, "expm1"}, {mpfr_atan, "atan"},   {mpfr_exp2, "exp2"},
         {mpfr_tanh, "tanh"},   {mpfr_cbrt, "cbrt"},   {mpfr_asin, "asin"},   {mpfr_acos, "acos"},
-        {mpfr_tan, "tan"},     {mpfr_acosh, "acosh"}, {mpfr_atanh, "atanh"}};
+        {mpfr_tan, "tan"},     {mpfr_acosh, "acosh"}, {mpfr_atanh, "atanh"}, {mpfr_asinh, "asinh"}};
     for (const auto &n : names)
         if (n.f == f)
             return n.name;

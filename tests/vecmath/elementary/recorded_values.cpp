@@ -19,9 +19,9 @@ const char *path()
     return given != nullptr ? given : RECORDED_REFERENCE_FILE;
 }
 
-const char *const names[] = {"exp",  "log",   "log10", "sinh",  "cosh", "sin",  "cos",
-                             "log2", "log1p", "expm1", "atan",  "exp2", "tanh", "cbrt",
-                             "asin", "acos",  "tan",   "acosh", "atanh"};
+const char *const names[] = {"exp",  "log",   "log10", "sinh",  "cosh",  "sin",  "cos",
+                             "log2", "log1p", "expm1", "atan",  "exp2",  "tanh", "cbrt",
+                             "asin", "acos",  "tan",   "acosh", "atanh", "asinh"};
 
 } // namespace
 

@@ -72,6 +72,7 @@ const unary_case unary_cases[] = {
     {"tan", vecmath_tan, mpfr_tan, -1074, 1023, 0.5, "tan"},
     {"acosh", vecmath_acosh, mpfr_acosh, 0, 1023, 0.1, "acosh"},
     {"atanh", vecmath_atanh, mpfr_atanh, -1074, -1, 0.5, "atanh"},
+    {"asinh", vecmath_asinh, mpfr_asinh, -1074, 1023, 0.5, "asinh"},
 };
 
 // A tenth of the random inputs of the functions' own tests, which draw the
@@ -301,6 +302,14 @@ const special_row special_rows[] = {
     {"atanh", vecmath_atanh, inf | negative, generated_nan, "atanh(-inf) = NaN"},
     {"atanh", vecmath_atanh, signalling_nan, quieted_nan, "a signalling NaN is quieted"},
     {"atanh", vecmath_atanh, negative_nan, negative_nan, "a NaN keeps its sign and payload"},
+    {"asinh", vecmath_asinh, zero, zero, "asinh(+0) = +0"},
+    {"asinh", vecmath_asinh, zero | negative, zero | negative, "asinh(-0) = -0"},
+    {"asinh", vecmath_asinh, least | negative, least | negative, "asinh(-least) = -least"},
+    {"asinh", vecmath_asinh, inf, inf, "asinh(+inf) = +inf"},
+    {"asinh", vecmath_asinh, inf | negative, inf | negative, "asinh(-inf) = -inf"},
+    {"asinh", vecmath_asinh, 0x7fefffffffffffff, 0x408633ce8fb9f87e, "asinh(DBL_MAX), finite"},
+    {"asinh", vecmath_asinh, signalling_nan, quieted_nan, "a signalling NaN is quieted"},
+    {"asinh", vecmath_asinh, negative_nan, negative_nan, "a NaN keeps its sign and payload"},
 };
 
 // Each row alone and all rows of a function in one call (other lanes, the
