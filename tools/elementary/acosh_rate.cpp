@@ -19,6 +19,8 @@ double accurate_log10(double) { return 0; }
 double accurate_log2(double) { return 0; }
 double accurate_log1p(double) { return 0; }
 double accurate_acosh(double) { return 0; }
+double accurate_atanh(double) { return 0; }
+double accurate_asinh(double) { return 0; }
 } // namespace vecmath_detail
 
 namespace {

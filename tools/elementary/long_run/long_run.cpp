@@ -50,6 +50,7 @@ COUNTED(13accurate_acosEd)
 COUNTED(12accurate_tanEd)
 COUNTED(14accurate_acoshEd)
 COUNTED(14accurate_atanhEd)
+COUNTED(14accurate_asinhEd)
 #undef COUNTED
 
 extern "C" double __real__ZN14vecmath_detail14accurate_atan2Edd(double, double);
@@ -90,6 +91,7 @@ const function_run functions[] = {
     {"tan", mpfr_tan, &vecmath_detail::kernel_table::tan, -1074, 1023, -1e6, 1e6, -2.0, 2.0},
     {"acosh", mpfr_acosh, &vecmath_detail::kernel_table::acosh, 0, 1023, 1.0, 1e6, 1.0, 1.001},
     {"atanh", mpfr_atanh, &vecmath_detail::kernel_table::atanh, -1074, -1, -1.0, 1.0, 0.9, 1.0},
+    {"asinh", mpfr_asinh, &vecmath_detail::kernel_table::asinh, -1074, 1023, -1e3, 1e3, -4.0, 4.0},
 };
 
 double correctly_rounded(mpfr_function f, mpfr_t in, mpfr_t out, double x)
