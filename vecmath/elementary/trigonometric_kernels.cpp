@@ -372,8 +372,9 @@ struct from_degrees {
 //                 r1 = x - k step_hi exact and c = -k step_lo rounded, tan r =
 //                 r1 + tau_lo (Taylor to r^9), each sum as a pair hi + low
 //                 summed as sin's first stage sums S + C rh, then the quotient
-//                 as a pair: error below 2^-63.86 |t| + |x| 2^-102.65 / D^2,
-//                 tested at 2^-63.75 (|t| + (|x| 2^-38 + 2^-1000) / D^2);
+//                 as a pair (the denominator left unnormalised): error below
+//                 2^-63.55 |t| + |x| 2^-102.65 / D^2, tested at 2^-63.41 (|t|
+//                 + (|x| 2^-38 + 2^-1000) / D^2);
 //   second stage: N = sin(a + r) and D = cos(a + r) = sin(a + r + pi/2) as
 //                 pairs by the same sums as sin's second stage (a copy
 //                 here, without its test), the quotient as a pair: error
@@ -469,10 +470,10 @@ inline vdouble tan_first_stage(vdouble x, vmask &sure)
         broadcast(tan_c3));
     const vdouble tau_lo = multiply_add(rr * s, p, rest);
     const vdouble_double n = tan_first_sum(r, a, tau_lo);
-    const vdouble_double d0 = tan_first_denominator(r, a, tau_lo);
-    // d.low reaches 2^-14 of d.hi: normalised, so that 1/d.hi serves for 1/D.
-    const vdouble_double d = fast_two_sum(d0.hi, d0.lo);
-    const vdouble inv = 1.0 / d.hi;
+    // d.low reaches 2^-14 of d.hi: the reciprocal of their sum rounded, so
+    // that it serves for 1/D, and the remainders from the pair as it is.
+    const vdouble_double d = tan_first_denominator(r, a, tau_lo);
+    const vdouble inv = 1.0 / (d.hi + d.lo);
     vdouble_double t;
     if constexpr (has_fma) {
         t = tan_quotient(n, d, inv, n.hi * inv);
@@ -485,12 +486,12 @@ inline vdouble tan_first_stage(vdouble x, vmask &sure)
         const vdouble remainder = (n.hi - t26 * halves.hi) - t26 * halves.lo;
         t = {t26, (remainder + (n.lo - t26 * d.lo)) * inv};
     }
-    // h = |t| + (|x| 2^-38 + 2^-1000) inv^2, the bound 2^-63.75 h.
+    // h = |t| + (|x| 2^-38 + 2^-1000) inv^2, the bound 2^-63.41 h.
     const vdouble ax = magnitude(x);
     const vdouble reach = multiply_add(ax, broadcast(0x1p-38), broadcast(0x1p-1000));
     const vdouble h = multiply_add(reach, inv * inv, magnitude(t.hi));
-    const vdouble down = t.hi + multiply_add(-h, broadcast(0x1.3p-64), t.lo);
-    const vdouble up = t.hi + multiply_add(h, broadcast(0x1.3p-64), t.lo);
+    const vdouble down = t.hi + multiply_add(-h, broadcast(0x1.8p-64), t.lo);
+    const vdouble up = t.hi + multiply_add(h, broadcast(0x1.8p-64), t.lo);
     sure = (down == up) & (ax <= 0x1p20);
     return down;
 }
