@@ -41,13 +41,26 @@ template <class Fast> double unsure_share(const std::vector<double> &inputs, Fas
     return static_cast<double>(unsure) / static_cast<double>(inputs.size());
 }
 
-// The share of vectors exp2's first stage is not sure of.
-double exp2_second_share(const std::vector<double> &inputs)
+// tanh's two vector stages over one vector, as tanh_array runs them.
+vdouble tanh_both_stages(vdouble x, vmask &sure)
+{
+    const vdouble y = tanh_first_stage(x, sure);
+    if (all_of(sure))
+        return y;
+    vmask second_sure;
+    const vdouble z = tanh_second_stage(x, second_sure);
+    const vmask first_sure = sure;
+    sure = first_sure | second_sure;
+    return select(first_sure, y, z);
+}
+
+// The share of vectors a first stage is not sure of.
+template <class First> double second_share(const std::vector<double> &inputs, First first)
 {
     long long vectors = 0, second = 0;
     for (size_t i = 0; i + lanes <= inputs.size(); i += lanes) {
         vmask sure;
-        exp2_first_stage(load(inputs.data() + i), sure);
+        first(load(inputs.data() + i), sure);
         ++vectors;
         second += all_of(sure) ? 0 : 1;
     }
@@ -64,7 +77,8 @@ void report(const char *what, const std::vector<double> &inputs)
 void report_exp2(const char *what, const std::vector<double> &inputs)
 {
     std::printf("%-40s exp2 second stage (vectors) %.3g   accurate (lanes) %.3g\n", what,
-                exp2_second_share(inputs), unsure_share(inputs, [](vdouble x, vmask &sure) {
+                second_share(inputs, exp2_first_stage),
+                unsure_share(inputs, [](vdouble x, vmask &sure) {
                     const vdouble first = exp2_first_stage(x, sure);
                     return all_of(sure) ? first : exp2_after_first_stage(x, first, sure);
                 }));
@@ -117,7 +131,10 @@ int main()
     report_exp2("uniform in (-1, 1)", inputs);
 
     const auto report_tanh = [&](const char *what) {
-        std::printf("%-40s tanh %.3g\n", what, unsure_share(inputs, fast_tanh));
+        const auto first = [](vdouble x, vmask &sure) { return tanh_first_stage(x, sure); };
+        std::printf("%-40s tanh accurate %.3g   second stage %.3g of lanes, %.3g of vectors\n",
+                    what, unsure_share(inputs, tanh_both_stages), unsure_share(inputs, first),
+                    second_share(inputs, first));
     };
     fill([&] { return benchmark_range(random); });
     report_tanh("uniform in (-10, 10)");

@@ -112,6 +112,18 @@ int main()
     require(tail_residual < -160, "pi/256 less its three parts not below 2^-160");
     require(std::fabs(step_tail) <= 0x1p-113, "step_tail too large");
 
+    // tan's first stage without FMA: step_hi = step_1 + tan_step_2 exactly, both
+    // of 26 significant bits or fewer, so that k step_hi is the exact sum of
+    // two exact products.
+    const double tan_step_2 = step_hi - step_1;
+    mpfr_set_d(v, tan_step_2, MPFR_RNDN);
+    mpfr_t s2;
+    mpfr_init2(s2, 26);
+    require(mpfr_set(s2, v, MPFR_RNDN) == 0 && step_1 + tan_step_2 == step_hi &&
+                step_hi - tan_step_2 == step_1,
+            "step_hi - step_1 not exact in 26 bits");
+    mpfr_clear(s2);
+
     mpfr_ui_div(v, 256, pi, MPFR_RNDN);
     const double inverse_step = mpfr_get_d(v, MPFR_RNDN);
 
@@ -196,6 +208,9 @@ int main()
     std::printf("constexpr double tan_c5 = %a;\n", 2.0 / 15);
     std::printf("constexpr double tan_c7 = %a;\n", 17.0 / 315);
     std::printf("constexpr double tan_c9 = %a;\n", 62.0 / 2835);
+    std::printf("\n// tan's first stage without FMA: step_hi = step_1 + tan_step_2 exactly,\n"
+                "// tan_step_2 of 26 significant bits or fewer.\n");
+    std::printf("constexpr double tan_step_2 = %a;\n", tan_step_2);
     // Row j: sin(j pi/256) as hi + lo, then cos(j pi/256) = sin((j + 128) pi/256)
     // the same way, four doubles, so a lane reads one aligned row.
     std::printf("\n// Row j of four: sin(j pi/256) = row[0] + row[1], cos(j pi/256) = row[2] +\n"

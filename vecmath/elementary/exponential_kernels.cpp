@@ -256,10 +256,10 @@ inline vdouble exp_edges(vdouble x, vmask &sure)
 }
 
 // The first stage from its reduction, 2^(n/128) e^(r1 + c) with |r1 + c| <=
-// 0.0027077 and |c| < 2^-22 (c within 2^-74 of the rest of the argument),
-// scaled by adding n >> 7 to the exponent field; sure where the rounded value
-// is correct, before the scaling.
-inline vdouble first_stage_of(vuint64 n_bits, vdouble r1, vdouble c, vmask &sure)
+// 0.0027077 and |c| < 2^-22 (c within 2^-74 of the rest of the argument), as
+// hi + lo in units of 2^(n >> 7): within 2^-65.10 relative, |lo| < 2^-16 hi,
+// unnormalised.
+inline vdouble_double first_stage_value(vuint64 n_bits, vdouble r1, vdouble c)
 {
     using namespace exp_tables;
     const vdouble r = r1 + c;
@@ -270,26 +270,34 @@ inline vdouble first_stage_of(vuint64 n_bits, vdouble r1, vdouble c, vmask &sure
                      broadcast(first_c2));
     const vdouble small = multiply_add(r * r, p, c);
 
-    // 2^(j/128) (1 + r1 + small) as hi + lo, |lo| < 2^-16 hi, unnormalised:
-    // the test's slack covers the rounding of lo -+ bound.
+    // 2^(j/128) (1 + r1 + small): th + th r1 as a pair, the rest in lo.
     const vdouble_double power = power_of_step((vint64)(n_bits & 127));
     const vdouble th = power.hi, tl = power.lo;
     const vdouble_double head_part = th_times_one_plus(th, r1);
     const vdouble lo =
         multiply_add(th, small, head_part.lo + multiply_add(tl, has_fma ? r1 : r1 + small, tl));
-    const vdouble rounded = round_if_sure(head_part.hi, lo, head_part.hi * 0x1.4p-65, sure);
-    // The scaling by 2^(n >> 7), exact for normal results: added to the
-    // exponent field.
+    return {head_part.hi, lo};
+}
+
+// The first stage's value rounded where the test is sure (before the
+// scaling; the test's slack covers the rounding of lo -+ bound), then scaled
+// by 2^(n >> 7), exact for normal results: added to the exponent field.
+inline vdouble first_stage_of(vuint64 n_bits, vdouble r1, vdouble c, vmask &sure)
+{
+    const vdouble_double value = first_stage_value(n_bits, r1, c);
+    const vdouble rounded = round_if_sure(value.hi, value.lo, value.hi * 0x1.4p-65, sure);
     return double_of_bits((vint64)((vuint64)bits_of(rounded) + ((n_bits & ~uint64_t{127}) << 45)));
 }
 
-// The first stage: x = n ln2/128 + r1 + c, r1 = x - n head exact (head
-// ln2/128 rounded to nearest with FMA, else step_1) and c = -n rest within
-// 2^-74; e^(r1 + c) - 1 - r1 = P(r1 + c rounded) + c as `small`; then as the
-// second stage's reconstruct, left unnormalised. Sure where the result is
-// e^x correctly rounded and |x| <= 708 (normal results, no special values);
-// the other lanes hold garbage.
-vdouble exp_first_stage(vdouble x, vmask &sure)
+// The first stage's reduction: x = n ln2/128 + r1 + c, r1 = x - n head exact
+// (head ln2/128 rounded to nearest with FMA, else step_1) and c = -n rest
+// within 2^-74. For |x| <= 708; elsewhere garbage.
+struct first_reduction {
+    vuint64 n_bits;
+    vdouble r1, c;
+};
+
+inline first_reduction reduce_first(vdouble x)
 {
     using namespace exp_tables;
     constexpr double shifter = 0x1.8p52;
@@ -299,9 +307,17 @@ vdouble exp_first_stage(vdouble x, vmask &sure)
     const vdouble n = shifted - shifter;
     // Unsigned: for an input outside the range the difference is garbage.
     const vuint64 n_bits = (vuint64)bits_of(shifted) - (vuint64)bits_of(broadcast(shifter));
-    const vdouble r1 = multiply_add(n, broadcast(-head), x);
-    const vdouble c = n * -rest;
-    const vdouble result = first_stage_of(n_bits, r1, c, sure);
+    return {n_bits, multiply_add(n, broadcast(-head), x), n * -rest};
+}
+
+// The first stage: e^(r1 + c) - 1 - r1 = P(r1 + c rounded) + c as `small`;
+// then as the second stage's reconstruct, left unnormalised. Sure where the
+// result is e^x correctly rounded and |x| <= 708 (normal results, no
+// special values); the other lanes hold garbage.
+vdouble exp_first_stage(vdouble x, vmask &sure)
+{
+    const first_reduction r = reduce_first(x);
+    const vdouble result = first_stage_of(r.n_bits, r.r1, r.c, sure);
     sure &= magnitude(x) <= 708.0;
     return result;
 }
@@ -683,11 +699,16 @@ inline vdouble exp2_first_stage(vdouble x, vmask &sure)
     return result;
 }
 
-// tanh, odd: for a = |x| in [2^-27, 1/8), a + a^3 P(a^2) with P the
-// minimax polynomial of exponential_tables.h, its leading part in
-// double-double arithmetic; in [1/8, 20), 1 - 2/(e^2a + 1) from exp_of(2a),
-// the division in double-double; below 2^-27 tanh a rounds to a, from 20 up
-// to 1 (the least double whose tanh rounds to 1 is about 19.06).
+// tanh, odd, a = |x|. First stage, for every lane: 1 - 2/(e^2a + 1) from
+// exp's first stage (e^2a within 2^-65.10), the sum and the reciprocal as
+// pairs, tested at an error bound in units of 2/(e^2a + 1), so that it
+// decides most lanes from 1/16 up and none near 0 (tanh_first_stage). Second
+// stage, for the vectors the first was not sure of: for a in [2^-27, 1/8),
+// a + a^3 P(a^2) with P the minimax polynomial of exponential_tables.h, its
+// leading part in double-double arithmetic; in [1/8, 20), 1 - 2/(e^2a + 1)
+// from exp_of(2a), the division in double-double; below 2^-27 tanh a rounds
+// to a, from 20 up to 1 (the least double whose tanh rounds to 1 is about
+// 19.06).
 constexpr double tanh_series_end = 0.125;
 constexpr double tanh_saturates = 20.0;
 
@@ -744,7 +765,7 @@ inline vdouble tanh_of_exp(vdouble a, vmask &sure)
     return round_if_sure(t.hi, t.lo, multiply_add(w, broadcast(0x1p-68), t.hi * 0x1p-96), sure);
 }
 
-vdouble fast_tanh(vdouble x, vmask &sure)
+vdouble tanh_second_stage(vdouble x, vmask &sure)
 {
     const vdouble a = magnitude(x);
     const vmask series = a < tanh_series_end, saturated = a >= tanh_saturates;
@@ -774,6 +795,67 @@ vdouble fast_tanh(vdouble x, vmask &sure)
     return with_sign_of(result, x);
 }
 
+// First stage of tanh a, a = |x| (clamped at 20: tanh rounds to 1 from 19.06
+// up, so the clamp changes no result and keeps 2a within exp's first stage;
+// NaN stays NaN and fails the test). With Y = e^2a = yh + yl from exp's first
+// stage (normalised, scaled by 2^k exactly; yh >= 1), D = Y + 1 as dh + dl
+// (dh = yh + 1 rounded and its error exactly, plus yl), 1/D as uh + ul (uh =
+// 1/dh rounded; its remainder 1 - uh dh exact, less uh dl; times uh), and
+// tanh a = 1 - 2 uh - 2 ul, 1 - 2 uh as an exact pair. Error below 2 uh
+// 2^-65.09 + 2^-104: tested at uh 2^-64 + 2^-100, so that lanes with a
+// below about 2^-10 are never sure (the bound there is far past half an
+// ulp). Proof: docs/elementary/exponential.md, "tanh, first stage".
+inline vdouble tanh_first_stage(vdouble x, vmask &sure)
+{
+    const vdouble magnitude_x = magnitude(x);
+    const vdouble a = select(magnitude_x > tanh_saturates, broadcast(tanh_saturates), magnitude_x);
+    const first_reduction r = reduce_first(a + a);
+    const vdouble_double value = first_stage_value(r.n_bits, r.r1, r.c);
+    const vdouble scale = power_of_two((vint64)(r.n_bits >> 7));
+    const vdouble_double y = fast_two_sum(value.hi * scale, value.lo * scale);
+    const vdouble_double d = fast_two_sum(y.hi, broadcast(1.0));
+    const vdouble dh = d.hi, dl = d.lo + y.lo;
+    const vdouble uh = 1.0 / dh;
+    vdouble remainder;
+    if constexpr (has_fma) {
+        remainder = multiply_add(-uh, dh, broadcast(1.0));
+    } else {
+        const vdouble_double p = two_prod(uh, dh);
+        remainder = (1.0 - p.hi) - p.lo;
+    }
+    const vdouble ul = multiply_add(-uh, dl, remainder) * uh;
+    // 1 - 2 uh = hi + lo exactly: 1 - hi is exact, and so is its difference
+    // from 2 uh (the rounding error of hi).
+    const vdouble hi = multiply_add(uh, broadcast(-2.0), broadcast(1.0));
+    const vdouble lo =
+        multiply_add(ul, broadcast(-2.0), multiply_add(uh, broadcast(-2.0), 1.0 - hi));
+    const vdouble bound = multiply_add(uh, broadcast(0x1p-64), broadcast(0x1p-100));
+    return with_sign_of(round_if_sure(hi, lo, bound, sure), x);
+}
+
+// The lanes of a vector the first stage was not sure of: the second stage
+// over the vector, merged with the first stage's results (in `out`) as a
+// vector, then accurate_tanh for the lanes neither is sure of. Cold and out
+// of line, so that the loop keeps only a mask test.
+[[gnu::noinline, gnu::cold]] void tanh_later_stages(vdouble x, vmask first_sure, const double *in,
+                                                    double *out, int count)
+{
+    // The lanes already sure as an input of the series' range, so that the
+    // second stage runs only the forms the others need (most often the
+    // series alone: the first stage leaves small inputs).
+    vmask sure;
+    const vdouble y = tanh_second_stage(select(first_sure, broadcast(0x1p-20), x), sure);
+    const bool whole = count == lanes;
+    const vdouble merged = select(first_sure, whole ? load(out) : load_part(out, count, 0.0), y);
+    if (whole)
+        store(out, merged);
+    else
+        store_part(out, merged, count);
+    sure |= first_sure;
+    if (!all_of(sure))
+        accurate_lanes(in, out, count, sure, accurate_tanh);
+}
+
 } // namespace
 
 void exp_array(const double *in, double *out, int32_t n)
@@ -798,20 +880,16 @@ void expm1_array(const double *in, double *out, int32_t n)
 
 void tanh_array(const double *in, double *out, int32_t n)
 {
-    // At two lanes each_vector's lighter loop saves more than it costs (3 to 5
-    // instructions an element at SSE2); from four lanes up each_lane is the
-    // shorter.
-    if constexpr (lanes == 2) {
-        const auto rest = [](vdouble, vmask sure, const double *lane_in, double *lane_out,
-                             int count) {
-            accurate_lanes(lane_in, lane_out, count, sure, accurate_tanh);
-            return true;
-        };
-        const auto first = [](vdouble x, vmask &sure) { return fast_tanh(x, sure); };
-        each_vector(in, out, n, first, rest, 0.0);
-    } else {
-        each_lane(in, out, n, fast_tanh, accurate_tanh, 0.0);
-    }
+    // v read again from lane_in, so that the loop keeps no copy of it.
+    const auto rest = [](vdouble, vmask sure, const double *lane_in, double *lane_out, int count) {
+        const vdouble v = count == lanes ? load(lane_in) : load_part(lane_in, count, 20.0);
+        tanh_later_stages(v, sure, lane_in, lane_out, count);
+        return true;
+    };
+    // A lambda, so that the first stage is inlined into the loop. Padding
+    // 20: tanh rounds to 1, sure at the first stage.
+    const auto first = [](vdouble x, vmask &sure) { return tanh_first_stage(x, sure); };
+    each_vector(in, out, n, first, rest, 20.0);
 }
 
 void exp2_array(const double *in, double *out, int32_t n)

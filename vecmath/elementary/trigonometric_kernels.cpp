@@ -368,11 +368,13 @@ struct from_degrees {
 };
 
 // tan x from sin's reduction and row (a = k pi/256, S = sin a, C = cos a):
-//   first stage:  tan x = (S + C tan r) / (C - S tan r), tan r = rh + tau_lo
-//                 (Taylor to r^9), each sum as a pair hi + low summed as sin's
-//                 first stage sums S + C rh, then the quotient as a pair:
-//                 error below 2^-63.86 |t| + |x| 2^-104.7 / D^2, tested at
-//                 2^-63.75 (|t| + |x| 2^-40.91 / D^2);
+//   first stage:  tan x = (S + C tan r) / (C - S tan r), r = r1 + c with
+//                 r1 = x - k step_hi exact and c = -k step_lo rounded, tan r =
+//                 r1 + tau_lo (Taylor to r^9), each sum as a pair hi + low
+//                 summed as sin's first stage sums S + C rh, then the quotient
+//                 as a pair (the denominator left unnormalised): error below
+//                 2^-63.55 |t| + |x| 2^-102.65 / D^2, tested at 2^-63.41 (|t|
+//                 + (|x| 2^-38 + 2^-1000) / D^2);
 //   second stage: N = sin(a + r) and D = cos(a + r) = sin(a + r + pi/2) as
 //                 pairs by the same sums as sin's second stage (a copy
 //                 here, without its test), the quotient as a pair: error
@@ -401,6 +403,23 @@ inline vdouble_double tan_first_sum(const reduction &r, const angle_values &a, v
     return {hi, multiply_add(a.c_hi, tau_lo, low)};
 }
 
+// C - S tau as tan_first_sum forms it from the row a quarter turn on, with
+// FMA the products' negations each on an operand used once, so that each is
+// a negated fused operation rather than a negation of its own.
+inline vdouble_double tan_first_denominator(const reduction &r, const angle_values &a,
+                                            vdouble tau_lo)
+{
+    if constexpr (has_fma) {
+        const vdouble rh = r.hi;
+        const vdouble hi = multiply_add(a.s_hi, -rh, a.c_hi);
+        vdouble low = multiply_add(-a.s_hi, rh, a.c_hi - hi) + a.c_lo;
+        low = multiply_add(-a.s_lo, rh, low);
+        return {hi, multiply_add(-tau_lo, a.s_hi, low)};
+    } else {
+        return tan_first_sum(r, quarter_turn_on(a), tau_lo);
+    }
+}
+
 // n / d as t + lo for t near n.hi / d.hi (within about an ulp; inv =
 // 1/d.hi rounded), d a normalised pair: the remainder n.hi - t d.hi (with
 // FMA rounded once, exact when t is the rounded quotient; else Dekker's
@@ -411,38 +430,70 @@ inline vdouble_double tan_quotient(const vdouble_double &n, const vdouble_double
 {
     vdouble remainder;
     if constexpr (has_fma) {
-        remainder = multiply_add(-t, d.hi, n.hi);
+        remainder = multiply_add(t, -d.hi, n.hi);
     } else {
         const vdouble_double td = two_prod(t, d.hi);
         remainder = (n.hi - td.hi) - td.lo;
     }
-    return {t, (remainder + (n.lo - t * d.lo)) * inv};
+    return {t, (remainder + multiply_add(t, -d.lo, n.lo)) * inv};
 }
 
-// First stage of tan |x| (ax = |x| <= 2^20; beyond, the lanes are unsure).
+// First stage of tan x for |x| <= 2^20 (beyond, the lanes are unsure), from
+// x itself: tan is odd and the table symmetric (row -k is row k with S
+// negated), so that for -x every value is the negation of that for x but
+// for the signs of zeros, which change no result but tan(+-0); zeros are
+// left unsure (the bound's 2^-1000) to the second stage, which puts the sign
+// back.
 inline vdouble tan_first_stage(vdouble x, vmask &sure)
 {
-    const vdouble ax = magnitude(x);
-    const reduction r = reduce<false>(ax, 0);
+    // r = r1 + c: r1 = x - k step_hi exact (with FMA as in reduce; without,
+    // as two exact products, step_hi = step_1 + tan_step_2, and two exact
+    // sums), c = -k step_lo rounded; the series at rr = r1 + c rounded. The
+    // sums take r1 as their leading part and c with the series. (shifter -
+    // shifted is -k, so that one constant serves both.)
+    constexpr double shifter = 0x1.8p52;
+    const vdouble shifted = multiply_add(x, broadcast(inverse_step), broadcast(shifter));
+    const vdouble minus_k = shifter - shifted;
+    reduction r;
+    r.start = (vint64)(((vuint64)bits_of(shifted) << 55) >> 53);
+    if constexpr (has_fma)
+        r.hi = multiply_add(minus_k, broadcast(step_hi), x);
+    else
+        r.hi = (x + minus_k * step_1) + minus_k * tan_step_2;
+    const vdouble rest = minus_k * step_lo;
+    const vdouble rr = r.hi + rest;
     const angle_values a = table_at(r.start);
-    const vdouble rh = r.hi, s = rh * rh;
+    const vdouble s = rr * rr;
     const vdouble p = multiply_add(
         s,
         multiply_add(s, multiply_add(s, broadcast(tan_c9), broadcast(tan_c7)), broadcast(tan_c5)),
         broadcast(tan_c3));
-    const vdouble tau_lo = multiply_add(rh * s, p, r.lo);
+    const vdouble tau_lo = multiply_add(rr * s, p, rest);
     const vdouble_double n = tan_first_sum(r, a, tau_lo);
-    const vdouble_double d0 = tan_first_sum(r, quarter_turn_on(a), tau_lo);
-    // d.low reaches 2^-14 of d.hi: normalised, so that 1/d.hi serves for 1/D.
-    const vdouble_double d = fast_two_sum(d0.hi, d0.lo);
-    const vdouble inv = 1.0 / d.hi;
-    const vdouble_double t = tan_quotient(n, d, inv, n.hi * inv);
-    // h = |t| + |x| 2^-40.91 inv^2, the bound 2^-63.75 h.
-    const vdouble h = multiply_add(ax * 0x1.1p-41, inv * inv, magnitude(t.hi));
-    const vdouble down = t.hi + multiply_add(-h, broadcast(0x1.3p-64), t.lo);
-    const vdouble up = t.hi + multiply_add(h, broadcast(0x1.3p-64), t.lo);
+    // d.low reaches 2^-14 of d.hi: the reciprocal of their sum rounded, so
+    // that it serves for 1/D, and the remainders from the pair as it is.
+    const vdouble_double d = tan_first_denominator(r, a, tau_lo);
+    const vdouble inv = 1.0 / (d.hi + d.lo);
+    vdouble_double t;
+    if constexpr (has_fma) {
+        t = tan_quotient(n, d, inv, n.hi * inv);
+    } else {
+        // t of 26 bits, so that its products with the halves of d.hi are
+        // exact: the remainder n.hi - t d.hi to within 2^-77 |n.hi| without
+        // Dekker's full product.
+        const vdouble t26 = veltkamp_split(n.hi * inv).hi;
+        const vdouble_double halves = veltkamp_split(d.hi);
+        const vdouble remainder = (n.hi - t26 * halves.hi) - t26 * halves.lo;
+        t = {t26, (remainder + (n.lo - t26 * d.lo)) * inv};
+    }
+    // h = |t| + (|x| 2^-38 + 2^-1000) inv^2, the bound 2^-63.41 h.
+    const vdouble ax = magnitude(x);
+    const vdouble reach = multiply_add(ax, broadcast(0x1p-38), broadcast(0x1p-1000));
+    const vdouble h = multiply_add(reach, inv * inv, magnitude(t.hi));
+    const vdouble down = t.hi + multiply_add(-h, broadcast(0x1.8p-64), t.lo);
+    const vdouble up = t.hi + multiply_add(h, broadcast(0x1.8p-64), t.lo);
     sure = (down == up) & (ax <= 0x1p20);
-    return with_sign_of(down, x, ax);
+    return down;
 }
 
 // Second stage of tan x from x again, at any size (reduce_all).
@@ -508,16 +559,16 @@ void cos_degrees_array(const double *in, double *out, int32_t n)
 void tan_array(const double *in, double *out, int32_t n)
 {
     const auto rest = [](vdouble, vmask sure, const double *lane_in, double *lane_out, int count) {
-        const vdouble v = count == lanes ? load(lane_in) : load_part(lane_in, count, 0.0);
+        const vdouble v = count == lanes ? load(lane_in) : load_part(lane_in, count, 0x1p-30);
         return tan_later_stages(v, sure, lane_in, lane_out, count);
     };
-    // Padding 0: tan 0 = 0, sure at the first stage. A lambda, so that the
-    // first stage is inlined into the loop.
+    // Padding 2^-30: tan rounds to it, sure at the first stage (a zero is
+    // not). A lambda, so that the first stage is inlined into the loop.
     const auto first = [](vdouble v, vmask &sure) { return tan_first_stage(v, sure); };
     if constexpr (lanes == 4)
-        each_vector_group<2>(in, out, n, first, rest, 0.0);
+        each_vector_group<2>(in, out, n, first, rest, 0x1p-30);
     else
-        each_vector(in, out, n, first, rest, 0.0);
+        each_vector(in, out, n, first, rest, 0x1p-30);
 }
 
 void sincos_array(const double *in, double *sin_out, double *cos_out, int32_t n)

@@ -43,6 +43,10 @@ constexpr double tan_c5 = 0x1.1111111111111p-3;
 constexpr double tan_c7 = 0x1.ba1ba1ba1ba1cp-5;
 constexpr double tan_c9 = 0x1.664f4882c10fap-6;
 
+// tan's first stage without FMA: step_hi = step_1 + tan_step_2 exactly,
+// tan_step_2 of 26 significant bits or fewer.
+constexpr double tan_step_2 = -0x1.dde974p-34;
+
 // Row j of four: sin(j pi/256) = row[0] + row[1], cos(j pi/256) = row[2] +
 // row[3], each within 2^-106 relative.
 alignas(32) constexpr double sin_cos_rows[512 * 4] = {

@@ -41,6 +41,7 @@ TEST(Tanh, SpecialValues)
             {b(0x1.30fc1931f09cap+4), b(1.0), "the least input rounding to 1"},
             {b(-0x1.30fc1931f09cap+4), b(-1.0), "and its negative"},
             {b(20.0), b(1.0), "where the fast path saturates"},
+            {b(0x1.4000000000001p+4), b(1.0), "just past it: clamped to 20"},
             {b(1e300), b(1.0), "huge"},
         });
 }
