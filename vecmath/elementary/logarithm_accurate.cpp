@@ -1,5 +1,7 @@
 // The logarithms' accurate forms, accurate_log, accurate_log10,
-// accurate_log2 and accurate_log1p: correctly rounded to nearest for every
+// accurate_log2 and accurate_log1p, and those of the inverse hyperbolic
+// functions on them, accurate_asinh, accurate_acosh and accurate_atanh:
+// correctly rounded to nearest for every
 // double, compiled once. Default rounding mode, no flush-to-zero (the
 // vector forms are in logarithm_kernels.cpp).
 //

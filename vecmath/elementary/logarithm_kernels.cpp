@@ -1,6 +1,7 @@
 // The logarithms' vector forms, log_array, log10_array, decibel_array,
-// log2_array and log1p_array, and the operations' forms of the first
-// three, compiled once per level: two vector stages with proved error
+// log2_array and log1p_array, the inverse hyperbolic functions' on the same
+// stages, asinh_array, acosh_array and atanh_array, and the operations'
+// forms of the first three, compiled once per level: two vector stages with proved error
 // bounds and Ziv's rounding test after each, the second run (over the whole
 // vector) only for a vector the first is not sure of; lanes neither stage
 // is sure of, and zeros, negatives, infinities and NaN, take the scalar
