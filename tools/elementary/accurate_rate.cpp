@@ -1,5 +1,6 @@
-// How often the logarithms' first vector stage hands a vector to the second,
-// and the second a lane to the accurate form, on random inputs: the vector
+// How often the first vector stage of the logarithms, and of asinh, acosh
+// and atanh on their stages, hands a vector to the second, and the second
+// a lane to the accurate form, on random inputs: the vector
 // kernels of logarithm_kernels.cpp compiled into this program (for the
 // level its flags give), their rounding tests counted directly. Not part of
 // the library or the tests; run by tools/elementary/accurate-rate.
@@ -72,6 +73,12 @@ void report_atanh(const char *what, const std::vector<double> &inputs)
 {
     const rates atanh = rates_of<atanh_function>(inputs);
     std::printf("%-34s atanh %.3g, %.3g\n", what, atanh.second_vectors, atanh.accurate_lanes);
+}
+
+void report_acosh(const char *what, const std::vector<double> &inputs)
+{
+    const rates acosh = rates_of<acosh_function>(inputs);
+    std::printf("%-34s acosh %.3g, %.3g\n", what, acosh.second_vectors, acosh.accurate_lanes);
 }
 
 void report_asinh(const char *what, const std::vector<double> &inputs)
@@ -184,5 +191,29 @@ int main()
     for (double &x : inputs)
         x = wide(random);
     report_asinh("uniform in [0, 1e6)", inputs);
+
+    // acosh: every binade above 1, 1 + d by binade of d, [1, 4), [1, 1e6)
+    // and the binades either side of the large form (its own seed).
+    std::mt19937_64 acosh_random(20261221);
+    std::uniform_int_distribution<int> above_one(0, 1023);
+    for (double &x : inputs)
+        x = std::ldexp(significand(acosh_random), above_one(acosh_random));
+    report_acosh("every binade above 1", inputs);
+    std::uniform_int_distribution<int> beside_one(-52, -1);
+    for (double &x : inputs)
+        x = 1.0 + std::ldexp(significand(acosh_random), beside_one(acosh_random));
+    report_acosh("1 + 2^-52 .. 1 + 2^-1 (by binade)", inputs);
+    std::uniform_real_distribution<double> one_to_four(1.0, 4.0);
+    for (double &x : inputs)
+        x = one_to_four(acosh_random);
+    report_acosh("uniform in [1, 4)", inputs);
+    std::uniform_real_distribution<double> one_to_wide(1.0, 1e6);
+    for (double &x : inputs)
+        x = one_to_wide(acosh_random);
+    report_acosh("uniform in [1, 1e6)", inputs);
+    std::uniform_int_distribution<int> large_form(20, 40);
+    for (double &x : inputs)
+        x = std::ldexp(significand(acosh_random), large_form(acosh_random));
+    report_acosh("2^20 .. 2^40 (by binade)", inputs);
     return 0;
 }
