@@ -57,6 +57,19 @@ template <class T> inline double_double<T> two_prod(T a, T b)
     }
 }
 
+// a^2 as hi + lo exactly, a^2 not underflowing: two_prod with the one
+// Veltkamp split of a where the level has no FMA.
+template <class T> inline double_double<T> two_square(T a)
+{
+    const T p = a * a;
+    if constexpr (has_fma) {
+        return {p, fused_multiply_add(a, a, -p)};
+    } else {
+        const double_double<T> h = veltkamp_split(a);
+        return {p, ((h.hi * h.hi - p) + (h.hi + h.hi) * h.lo) + h.lo * h.lo};
+    }
+}
+
 // Ziv's rounding test. hi + lo approximates a value y, |lo| <= 2^-52 |hi|,
 // and `bound` covers |y - (hi + lo)| with slack of at least
 // 2^-52 (|lo| + bound) for the roundings of lo - bound and lo + bound. Both

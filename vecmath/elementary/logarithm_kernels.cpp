@@ -399,20 +399,6 @@ inline vdouble second_log1p_rounded(vdouble x, vmask &sure)
 // whose lanes are all in [1 + 2^-16, 2^28), never beside 1, takes a shorter
 // first stage (reduce_acosh_plain).
 
-// x^2 as an exact pair: the fused remainder, or without FMA Dekker's
-// product with the one split of x (the same pair). Templates, so that the
-// fused forms are compiled only where the level has FMA.
-template <class T> inline double_double<T> acosh_square(T x)
-{
-    const T p = x * x;
-    if constexpr (has_fma) {
-        return {p, fused_multiply_add(x, x, -p)};
-    } else {
-        const double_double<T> h = veltkamp_split(x);
-        return {p, ((h.hi * h.hi - p) + (h.hi + h.hi) * h.lo) + h.lo * h.lo};
-    }
-}
-
 // sqrt(d_hi + d_lo) = root + root_lo for |d_lo| <= 2^-38 d_hi: the root
 // rounded once, corrected by the remainder d_hi - root^2 over 2 root. The
 // remainder is exact with FMA or when `exact`; otherwise root = h + l (its
@@ -425,7 +411,7 @@ template <bool exact, class T> inline double_double<T> acosh_root(T d_hi, T d_lo
     if constexpr (has_fma) {
         remainder = fused_multiply_add(-root, root, d_hi);
     } else if constexpr (exact) {
-        const double_double<T> square = acosh_square(root);
+        const double_double<T> square = two_square(root);
         remainder = (d_hi - square.hi) - square.lo;
     } else {
         const double_double<T> h = veltkamp_split(root);
@@ -441,7 +427,7 @@ inline reduction reduce_acosh(vdouble x)
     // not small beside p - 1): exact below sqrt 2 (p - 1 exact by
     // Sterbenz's lemma, so shifted.lo = 0, and p - 1 >= 2^-51 >= 4 |square.lo|),
     // within 2^-104.4 of itself above.
-    const double_double<vdouble> square = acosh_square(x);
+    const double_double<vdouble> square = two_square(x);
     const double_double<vdouble> shifted = fast_two_sum(square.hi, broadcast(-1.0));
     const double_double<vdouble> d = fast_two_sum(shifted.hi, shifted.lo + square.lo);
     const double_double<vdouble> root = acosh_root<true>(d.hi, d.lo);
@@ -470,7 +456,7 @@ inline reduction reduce_acosh(vdouble x)
 // the result within 2^-77.2 of itself.
 inline reduction reduce_acosh_plain(vdouble x)
 {
-    const double_double<vdouble> square = acosh_square(x);
+    const double_double<vdouble> square = two_square(x);
     const double_double<vdouble> shifted = fast_two_sum(square.hi, broadcast(-1.0));
     const double_double<vdouble> root = acosh_root<false>(shifted.hi, shifted.lo + square.lo);
     const double_double<vdouble> w = fast_two_sum(x, root.hi);
@@ -686,20 +672,6 @@ inline bool array_in_domain(const double *in, double *out, int32_t n, bool (*ins
 // overflows), so a^2 never has to be finite. Below 2^-26 the result is a.
 // Proof: docs/elementary/logarithm.md (asinh).
 
-// a^2 exactly: the fused remainder, or Dekker's product with one split.
-// Templates, so that the fused forms are compiled only where the level has
-// FMA.
-template <class T> inline double_double<T> square_asinh(T a)
-{
-    const T p = a * a;
-    if constexpr (has_fma) {
-        return {p, fused_multiply_add(a, a, -p)};
-    } else {
-        const double_double<T> h = veltkamp_split(a);
-        return {p, ((h.hi * h.hi - p) + (h.hi + h.hi) * h.lo) + h.lo * h.lo};
-    }
-}
-
 // A_hi - S_hi^2 + A_lo: the fused difference is exact; without FMA, with
 // S_hi = h + l (26 bits and the rest), A_hi - h^2 - 2hl is exact and only
 // l^2 and the last sums round.
@@ -717,7 +689,7 @@ template <class T> inline T root_remainder_asinh(T sum_hi, T sum_lo, T root)
 // those lanes.
 template <bool second> inline reduction reduce_asinh(vdouble a, vmask &beside_one)
 {
-    const double_double<vdouble> square = square_asinh(a);
+    const double_double<vdouble> square = two_square(a);
     // 1 + a^2 exactly as a pair: fast_two_sum is exact for a^2 < 2^53 (the
     // lanes below 2^26 that use it).
     const double_double<vdouble> sum = fast_two_sum(broadcast(1.0), square.hi);
