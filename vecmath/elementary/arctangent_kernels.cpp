@@ -73,19 +73,6 @@ template <class T> inline T horner_step(T a, T b, T c)
         return a * b + c;
 }
 
-// n - q d rounded once, for q within a few ulps of n/d (exact where q is
-// n/d rounded, the remainder then being a double); without FMA the product
-// as a pair first, n - p.hi exact by Sterbenz's lemma.
-template <class T> inline T remainder_of(T n, T q, T d)
-{
-    if constexpr (has_fma) {
-        return fused_multiply_add(-q, d, n);
-    } else {
-        const double_double<T> p = two_prod(q, d);
-        return (n - p.hi) - p.lo;
-    }
-}
-
 // two_prod(c, x) for a c of at most 26 significant bits (c = k/64): its
 // Veltkamp split is (c, 0), so without FMA only x is split; the same pair.
 inline vdouble_double two_prod_short(vdouble c, vdouble x)

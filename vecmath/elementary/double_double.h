@@ -57,6 +57,19 @@ template <class T> inline double_double<T> two_prod(T a, T b)
     }
 }
 
+// n - q d rounded once, for q within a few ulps of n/d (exact where q is
+// n/d rounded, the remainder then being a double); without FMA the product
+// as a pair first, n - p.hi exact by Sterbenz's lemma.
+template <class T> inline T remainder_of(T n, T q, T d)
+{
+    if constexpr (has_fma) {
+        return fused_multiply_add(-q, d, n);
+    } else {
+        const double_double<T> p = two_prod(q, d);
+        return (n - p.hi) - p.lo;
+    }
+}
+
 // a^2 as hi + lo exactly, a^2 not underflowing: two_prod with the one
 // Veltkamp split of a where the level has no FMA.
 template <class T> inline double_double<T> two_square(T a)

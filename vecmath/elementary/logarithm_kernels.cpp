@@ -507,26 +507,14 @@ struct acosh_function {
 // it less q_hi d_lo. Then log1p's reduction of 1 + q_hi = s_hi + s_lo with
 // (s_lo + q_lo) / s_hi into log(1/r)'s low part; beside 1, t = q_hi and
 // q_lo / s_hi goes there instead, so small a keeps its relative accuracy
-// (q_hi = 2a exactly for a below 2^-53, where the result is a).
-// n - q d exactly, for q = fl(n / d): one FMA, or without FMA Dekker's
-// product, n - its high part exact by Sterbenz's lemma and the remainder a
-// double. A template, so that the fused form is compiled only with FMA.
-template <class T> inline T atanh_remainder(T n, T q, T d)
-{
-    if constexpr (has_fma) {
-        return fused_multiply_add(-q, d, n);
-    } else {
-        const double_double<T> p = two_prod(q, d);
-        return (n - p.hi) - p.lo;
-    }
-}
-
+// (q_hi = 2a exactly for a below 2^-53, where the result is a). The
+// remainder is remainder_of (double_double.h).
 inline reduction reduce_atanh(vdouble a)
 {
     const double_double<vdouble> d = fast_two_sum(broadcast(1.0), -a);
     const vdouble n = a + a;
     const vdouble q_hi = n / d.hi;
-    const vdouble q_lo = multiply_add(-q_hi, d.lo, atanh_remainder(n, q_hi, d.hi)) / d.hi;
+    const vdouble q_lo = multiply_add(-q_hi, d.lo, remainder_of(n, q_hi, d.hi)) / d.hi;
     const double_double<vdouble> s = two_sum(q_hi, broadcast(1.0));
     reduction r = reduce(s.hi);
     const vmask beside_one = multiply_add(r.k, broadcast(ln2_hi), r.log_hi) == 0;
