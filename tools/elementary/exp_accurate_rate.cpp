@@ -1,5 +1,5 @@
 // How often the fast paths of exp, sinh, cosh, expm1 and tanh hand a lane to the accurate
-// form, on random inputs (for exp2 also how often its first stage hands a
+// form, on random inputs (for exp2 and cosh also how often their first stage hands a
 // vector to the second): the vector kernels of exponential_kernels.cpp compiled
 // into this program (for the level its flags give), their rounding test
 // counted directly. Not part of the library or the tests; run by
@@ -54,6 +54,19 @@ vdouble tanh_both_stages(vdouble x, vmask &sure)
     return select(first_sure, y, z);
 }
 
+// cosh's two vector stages over one vector, as cosh_array runs them.
+vdouble cosh_both_stages(vdouble x, vmask &sure)
+{
+    const vdouble y = cosh_first_stage(x, sure);
+    if (all_of(sure))
+        return y;
+    vmask second_sure;
+    const vdouble z = fast_cosh(select(sure, broadcast(0.0), x), second_sure);
+    const vmask first_sure = sure;
+    sure = first_sure | second_sure;
+    return select(first_sure, y, z);
+}
+
 // The share of vectors a first stage is not sure of.
 template <class First> double second_share(const std::vector<double> &inputs, First first)
 {
@@ -71,7 +84,9 @@ void report(const char *what, const std::vector<double> &inputs)
 {
     std::printf("%-40s exp %.3g   sinh %.3g   cosh %.3g   expm1 %.3g\n", what,
                 unsure_share(inputs, fast_exp), unsure_share(inputs, fast_sinh),
-                unsure_share(inputs, fast_cosh), unsure_share(inputs, fast_expm1));
+                unsure_share(inputs, cosh_both_stages), unsure_share(inputs, fast_expm1));
+    std::printf("%-40s second stage (vectors) cosh %.3g\n", "",
+                second_share(inputs, cosh_first_stage));
 }
 
 void report_exp2(const char *what, const std::vector<double> &inputs)

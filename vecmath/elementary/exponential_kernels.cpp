@@ -22,11 +22,14 @@
 //                 subnormal results are rounded on their own grid before the
 //                 scaling. It takes x <= 709.7; past the overflow and
 //                 underflow thresholds the result is inf or 0.
-// cosh: (e^|x| + e^-|x|) / 2, both from one reduction and the even and odd
-//   parts of one polynomial (exp_pair_of); sinh: the same with
-//   a difference for |x| >= 1/8, below it x + x^3 (1/6 + x^2/120 + ... +
-//   x^10/13!) in double-double arithmetic. Absolute error below
-//   2^-68 (e^|x| + e^-|x|) / 2, and below 2^-69.8 |x| for the series.
+// cosh: first stage, for |x| <= 708, E = e^|x| by exp's first stage, 1/E
+//   by one corrected reciprocal, (E + 1/E) / 2 within 2^-65.09 (E + 1/E).
+//   Second stage, for the vectors the first is not sure of, and sinh:
+//   (e^|x| +- e^-|x|) / 2, both from one reduction and the even and odd
+//   parts of one polynomial (exp_pair_of), for sinh below |x| = 1/8
+//   x + x^3 (1/6 + x^2/120 + ... + x^10/13!) in double-double arithmetic;
+//   absolute error below 2^-68 (e^|x| + e^-|x|) / 2, and below 2^-69.8 |x|
+//   for the series.
 // expm1: exp's reduction and table, e^x - 1 = 2^k ((th - 2^-k) + th (e^r - 1)
 //   + ...) with the cancelling parts as exact pairs; one stage, relative
 //   error below 2^-68.04 (fast_expm1).
@@ -699,6 +702,56 @@ inline vdouble exp2_first_stage(vdouble x, vmask &sure)
     return result;
 }
 
+// e^X for 0 <= X <= 708 by exp's first stage, scaled and normalised: hi + lo
+// within 2^-65.10 relative, |lo| <= 2^-53 hi, hi >= 1. Garbage elsewhere.
+inline vdouble_double first_stage_exponential(vdouble x)
+{
+    const first_reduction r = reduce_first(x);
+    const vdouble_double value = first_stage_value(r.n_bits, r.r1, r.c);
+    const vdouble scale = power_of_two((vint64)(r.n_bits >> 7));
+    return fast_two_sum(value.hi * scale, value.lo * scale);
+}
+
+// 1/(dh + dl) as hi + lo, for dh >= 1 and |dl| <= 2^-52 dh: hi = 1/dh
+// rounded, its remainder 1 - hi dh exact, less hi dl, times hi. Within
+// 2^-101.7 hi, besides the underflow of lo's products (below 2^-1074).
+// Without FMA dh must be below 2^996, else the split overflows: NaN.
+inline vdouble_double reciprocal_of(vdouble dh, vdouble dl)
+{
+    const vdouble uh = 1.0 / dh;
+    vdouble remainder;
+    if constexpr (has_fma) {
+        remainder = multiply_add(-uh, dh, broadcast(1.0));
+    } else {
+        const vdouble_double p = two_prod(uh, dh);
+        remainder = (1.0 - p.hi) - p.lo;
+    }
+    return {uh, multiply_add(-uh, dl, remainder) * uh};
+}
+
+// The lanes of a vector the first stage was not sure of (tanh, cosh):
+// `second` over the vector, its lanes the first stage was sure of replaced
+// by `stand_in`, merged with the first stage's results (in `out`), then
+// `accurate` for the lanes neither is sure of. Cold and out of line, so that
+// the loop keeps only a mask test.
+template <class Second>
+[[gnu::noinline, gnu::cold]] void later_stages(vdouble x, vmask first_sure, const double *in,
+                                               double *out, int count, Second second,
+                                               double stand_in, double (*accurate)(double))
+{
+    vmask sure;
+    const vdouble y = second(select(first_sure, broadcast(stand_in), x), sure);
+    const bool whole = count == lanes;
+    const vdouble merged = select(first_sure, whole ? load(out) : load_part(out, count, 0.0), y);
+    if (whole)
+        store(out, merged);
+    else
+        store_part(out, merged, count);
+    sure |= first_sure;
+    if (!all_of(sure))
+        accurate_lanes(in, out, count, sure, accurate);
+}
+
 // tanh, odd, a = |x|. First stage, for every lane: 1 - 2/(e^2a + 1) from
 // exp's first stage (e^2a within 2^-65.10), the sum and the reciprocal as
 // pairs, tested at an error bound in units of 2/(e^2a + 1), so that it
@@ -809,21 +862,10 @@ inline vdouble tanh_first_stage(vdouble x, vmask &sure)
 {
     const vdouble magnitude_x = magnitude(x);
     const vdouble a = select(magnitude_x > tanh_saturates, broadcast(tanh_saturates), magnitude_x);
-    const first_reduction r = reduce_first(a + a);
-    const vdouble_double value = first_stage_value(r.n_bits, r.r1, r.c);
-    const vdouble scale = power_of_two((vint64)(r.n_bits >> 7));
-    const vdouble_double y = fast_two_sum(value.hi * scale, value.lo * scale);
+    const vdouble_double y = first_stage_exponential(a + a);
     const vdouble_double d = fast_two_sum(y.hi, broadcast(1.0));
-    const vdouble dh = d.hi, dl = d.lo + y.lo;
-    const vdouble uh = 1.0 / dh;
-    vdouble remainder;
-    if constexpr (has_fma) {
-        remainder = multiply_add(-uh, dh, broadcast(1.0));
-    } else {
-        const vdouble_double p = two_prod(uh, dh);
-        remainder = (1.0 - p.hi) - p.lo;
-    }
-    const vdouble ul = multiply_add(-uh, dl, remainder) * uh;
+    const vdouble_double u = reciprocal_of(d.hi, d.lo + y.lo);
+    const vdouble uh = u.hi, ul = u.lo;
     // 1 - 2 uh = hi + lo exactly: 1 - hi is exact, and so is its difference
     // from 2 uh (the rounding error of hi).
     const vdouble hi = multiply_add(uh, broadcast(-2.0), broadcast(1.0));
@@ -833,27 +875,21 @@ inline vdouble tanh_first_stage(vdouble x, vmask &sure)
     return with_sign_of(round_if_sure(hi, lo, bound, sure), x);
 }
 
-// The lanes of a vector the first stage was not sure of: the second stage
-// over the vector, merged with the first stage's results (in `out`) as a
-// vector, then accurate_tanh for the lanes neither is sure of. Cold and out
-// of line, so that the loop keeps only a mask test.
-[[gnu::noinline, gnu::cold]] void tanh_later_stages(vdouble x, vmask first_sure, const double *in,
-                                                    double *out, int count)
+// First stage of cosh, a = |x|: E = e^a = yh + yl by exp's first stage,
+// 1/E = uh + ul by one corrected reciprocal, and E + 1/E as hi + lo (yh >=
+// uh: hi = yh + uh and its error exactly), tested at 2^-65 (E + 1/E) and
+// halved (exact: the result is at least 2). Sure only where a <= 708.
+// Proof: docs/elementary/exponential.md, "cosh and sinh, first stage".
+inline vdouble cosh_first_stage(vdouble x, vmask &sure)
 {
-    // The lanes already sure as an input of the series' range, so that the
-    // second stage runs only the forms the others need (most often the
-    // series alone: the first stage leaves small inputs).
-    vmask sure;
-    const vdouble y = tanh_second_stage(select(first_sure, broadcast(0x1p-20), x), sure);
-    const bool whole = count == lanes;
-    const vdouble merged = select(first_sure, whole ? load(out) : load_part(out, count, 0.0), y);
-    if (whole)
-        store(out, merged);
-    else
-        store_part(out, merged, count);
-    sure |= first_sure;
-    if (!all_of(sure))
-        accurate_lanes(in, out, count, sure, accurate_tanh);
+    const vdouble a = magnitude(x);
+    const vdouble_double y = first_stage_exponential(a);
+    const vdouble_double u = reciprocal_of(y.hi, y.lo);
+    const vdouble_double head = fast_two_sum(y.hi, u.hi);
+    const vdouble lo = head.lo + (y.lo + u.lo);
+    const vdouble rounded = round_if_sure(head.hi, lo, head.hi * 0x1p-65, sure) * 0.5;
+    sure &= a <= 708.0;
+    return rounded;
 }
 
 } // namespace
@@ -870,7 +906,13 @@ void sinh_array(const double *in, double *out, int32_t n)
 
 void cosh_array(const double *in, double *out, int32_t n)
 {
-    each_lane(in, out, n, fast_cosh, accurate_cosh, 0.0);
+    const auto rest = [](vdouble, vmask sure, const double *lane_in, double *lane_out, int count) {
+        const vdouble v = count == lanes ? load(lane_in) : load_part(lane_in, count, 0.0);
+        later_stages(v, sure, lane_in, lane_out, count, fast_cosh, 0.0, accurate_cosh);
+        return true;
+    };
+    const auto first = [](vdouble x, vmask &sure) { return cosh_first_stage(x, sure); };
+    each_vector(in, out, n, first, rest, 0.0);
 }
 
 void expm1_array(const double *in, double *out, int32_t n)
@@ -883,7 +925,7 @@ void tanh_array(const double *in, double *out, int32_t n)
     // v read again from lane_in, so that the loop keeps no copy of it.
     const auto rest = [](vdouble, vmask sure, const double *lane_in, double *lane_out, int count) {
         const vdouble v = count == lanes ? load(lane_in) : load_part(lane_in, count, 20.0);
-        tanh_later_stages(v, sure, lane_in, lane_out, count);
+        later_stages(v, sure, lane_in, lane_out, count, tanh_second_stage, 0x1p-20, accurate_tanh);
         return true;
     };
     // A lambda, so that the first stage is inlined into the loop. Padding
