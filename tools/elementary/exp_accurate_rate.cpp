@@ -1,5 +1,5 @@
 // How often the fast paths of exp, sinh, cosh, expm1 and tanh hand a lane to the accurate
-// form, on random inputs (for exp2 and cosh also how often their first stage hands a
+// form, on random inputs (for exp2, sinh and cosh also how often their first stage hands a
 // vector to the second): the vector kernels of exponential_kernels.cpp compiled
 // into this program (for the level its flags give), their rounding test
 // counted directly. Not part of the library or the tests; run by
@@ -54,14 +54,17 @@ vdouble tanh_both_stages(vdouble x, vmask &sure)
     return select(first_sure, y, z);
 }
 
-// cosh's two vector stages over one vector, as cosh_array runs them.
-vdouble cosh_both_stages(vdouble x, vmask &sure)
+// sinh's and cosh's two vector stages over one vector, as sinh_array and
+// cosh_array run them (the lanes the first is sure of given to the second as
+// the same stand-ins).
+template <bool odd> vdouble hyperbolic_both_stages(vdouble x, vmask &sure)
 {
-    const vdouble y = cosh_first_stage(x, sure);
+    const vdouble y = hyperbolic_first_stage<odd>(x, sure);
     if (all_of(sure))
         return y;
     vmask second_sure;
-    const vdouble z = fast_cosh(select(sure, broadcast(0.0), x), second_sure);
+    const vdouble stand_in = select(sure, broadcast(odd ? 0x1p-20 : 0.0), x);
+    const vdouble z = odd ? fast_sinh(stand_in, second_sure) : fast_cosh(stand_in, second_sure);
     const vmask first_sure = sure;
     sure = first_sure | second_sure;
     return select(first_sure, y, z);
@@ -83,10 +86,12 @@ template <class First> double second_share(const std::vector<double> &inputs, Fi
 void report(const char *what, const std::vector<double> &inputs)
 {
     std::printf("%-40s exp %.3g   sinh %.3g   cosh %.3g   expm1 %.3g\n", what,
-                unsure_share(inputs, fast_exp), unsure_share(inputs, fast_sinh),
-                unsure_share(inputs, cosh_both_stages), unsure_share(inputs, fast_expm1));
-    std::printf("%-40s second stage (vectors) cosh %.3g\n", "",
-                second_share(inputs, cosh_first_stage));
+                unsure_share(inputs, fast_exp), unsure_share(inputs, hyperbolic_both_stages<true>),
+                unsure_share(inputs, hyperbolic_both_stages<false>),
+                unsure_share(inputs, fast_expm1));
+    std::printf("%-40s second stage (vectors) sinh %.3g   cosh %.3g\n", "",
+                second_share(inputs, hyperbolic_first_stage<true>),
+                second_share(inputs, hyperbolic_first_stage<false>));
 }
 
 void report_exp2(const char *what, const std::vector<double> &inputs)

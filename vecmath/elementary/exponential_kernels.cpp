@@ -22,11 +22,12 @@
 //                 subnormal results are rounded on their own grid before the
 //                 scaling. It takes x <= 709.7; past the overflow and
 //                 underflow thresholds the result is inf or 0.
-// cosh: first stage, for |x| <= 708, E = e^|x| by exp's first stage, 1/E
-//   by one corrected reciprocal, (E + 1/E) / 2 within 2^-65.09 (E + 1/E).
-//   Second stage, for the vectors the first is not sure of, and sinh:
-//   (e^|x| +- e^-|x|) / 2, both from one reduction and the even and odd
-//   parts of one polynomial (exp_pair_of), for sinh below |x| = 1/8
+// cosh and sinh: first stage, for |x| <= 708, E = e^|x| by exp's first
+//   stage, 1/E by one corrected reciprocal, (E +- 1/E) / 2 within 2^-65.09
+//   (E + 1/E), an absolute bound that leaves small |x| to sinh's second
+//   stage by the test itself. Second stage, for the vectors the first is not
+//   sure of: (e^|x| +- e^-|x|) / 2, both from one reduction and the even and
+//   odd parts of one polynomial (exp_pair_of), for sinh below |x| = 1/8
 //   x + x^3 (1/6 + x^2/120 + ... + x^10/13!) in double-double arithmetic;
 //   absolute error below 2^-68 (e^|x| + e^-|x|) / 2, and below 2^-69.8 |x|
 //   for the series.
@@ -729,7 +730,7 @@ inline vdouble_double reciprocal_of(vdouble dh, vdouble dl)
     return {uh, multiply_add(-uh, dl, remainder) * uh};
 }
 
-// The lanes of a vector the first stage was not sure of (tanh, cosh):
+// The lanes of a vector the first stage was not sure of (tanh, sinh, cosh):
 // `second` over the vector, its lanes the first stage was sure of replaced
 // by `stand_in`, merged with the first stage's results (in `out`), then
 // `accurate` for the lanes neither is sure of. Cold and out of line, so that
@@ -875,21 +876,24 @@ inline vdouble tanh_first_stage(vdouble x, vmask &sure)
     return with_sign_of(round_if_sure(hi, lo, bound, sure), x);
 }
 
-// First stage of cosh, a = |x|: E = e^a = yh + yl by exp's first stage,
-// 1/E = uh + ul by one corrected reciprocal, and E + 1/E as hi + lo (yh >=
-// uh: hi = yh + uh and its error exactly), tested at 2^-65 (E + 1/E) and
-// halved (exact: the result is at least 2). Sure only where a <= 708.
-// Proof: docs/elementary/exponential.md, "cosh and sinh, first stage".
-inline vdouble cosh_first_stage(vdouble x, vmask &sure)
+// First stage of cosh (odd false) and sinh (odd true), a = |x|: E = e^a =
+// yh + yl by exp's first stage, 1/E = uh + ul by one corrected reciprocal,
+// and E +- 1/E as hi + lo (yh >= uh: hi = yh +- uh and its error exactly),
+// tested at 2^-65 (E + 1/E) and halved (exact: a sure result is at least
+// 2^-12). Sure only where a <= 708; small a fails sinh's test by itself (the
+// bound is absolute). Proof: docs/elementary/exponential.md, "cosh and
+// sinh, first stage".
+template <bool odd> inline vdouble hyperbolic_first_stage(vdouble x, vmask &sure)
 {
     const vdouble a = magnitude(x);
     const vdouble_double y = first_stage_exponential(a);
     const vdouble_double u = reciprocal_of(y.hi, y.lo);
-    const vdouble_double head = fast_two_sum(y.hi, u.hi);
-    const vdouble lo = head.lo + (y.lo + u.lo);
-    const vdouble rounded = round_if_sure(head.hi, lo, head.hi * 0x1p-65, sure) * 0.5;
+    const vdouble_double head = fast_two_sum(y.hi, odd ? -u.hi : u.hi);
+    const vdouble lo = head.lo + (odd ? y.lo - u.lo : y.lo + u.lo);
+    const vdouble bound = (odd ? y.hi + u.hi : head.hi) * 0x1p-65;
+    const vdouble rounded = round_if_sure(head.hi, lo, bound, sure) * 0.5;
     sure &= a <= 708.0;
-    return rounded;
+    return odd ? with_sign_of(rounded, x) : rounded;
 }
 
 } // namespace
@@ -901,7 +905,15 @@ void exp_array(const double *in, double *out, int32_t n)
 
 void sinh_array(const double *in, double *out, int32_t n)
 {
-    each_lane(in, out, n, fast_sinh, accurate_sinh, 0.0);
+    // Padding 1: sure at the first stage. Stand-in 2^-20: the lanes left
+    // are most often small, and then the second stage runs the series alone.
+    const auto rest = [](vdouble, vmask sure, const double *lane_in, double *lane_out, int count) {
+        const vdouble v = count == lanes ? load(lane_in) : load_part(lane_in, count, 1.0);
+        later_stages(v, sure, lane_in, lane_out, count, fast_sinh, 0x1p-20, accurate_sinh);
+        return true;
+    };
+    const auto first = [](vdouble x, vmask &sure) { return hyperbolic_first_stage<true>(x, sure); };
+    each_vector(in, out, n, first, rest, 1.0);
 }
 
 void cosh_array(const double *in, double *out, int32_t n)
@@ -911,7 +923,9 @@ void cosh_array(const double *in, double *out, int32_t n)
         later_stages(v, sure, lane_in, lane_out, count, fast_cosh, 0.0, accurate_cosh);
         return true;
     };
-    const auto first = [](vdouble x, vmask &sure) { return cosh_first_stage(x, sure); };
+    const auto first = [](vdouble x, vmask &sure) {
+        return hyperbolic_first_stage<false>(x, sure);
+    };
     each_vector(in, out, n, first, rest, 0.0);
 }
 
