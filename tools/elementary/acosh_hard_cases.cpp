@@ -6,7 +6,7 @@
 // |fraction of the ulp - 1/2| and the closest are kept. Writes them, one C
 // hexadecimal float a line, sorted, for tests/vecmath/elementary/hard_cases/.
 // Run by tools/elementary/generate-acosh-hard-cases.
-#include <mpfr.h>
+#include "closest_search.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,34 +27,6 @@ double double_of_bits(uint64_t b)
     double x;
     std::memcpy(&x, &b, sizeof x);
     return x;
-}
-
-// The distance of acosh x from the nearest midpoint between doubles, in
-// ulps (0 is a midpoint, 1/2 a double); 1 outside the domain.
-double midpoint_distance(double x, mpfr_t y, mpfr_t s)
-{
-    mpfr_set_d(s, x, MPFR_RNDN);
-    mpfr_acosh(y, s, MPFR_RNDN);
-    if (!mpfr_number_p(y) || mpfr_zero_p(y))
-        return 1;
-    const long e = mpfr_get_exp(y);        // y in [2^(e-1), 2^e)
-    mpfr_mul_2si(y, y, 53 - e, MPFR_RNDN); // in [2^52, 2^53): the ulp is 1
-    mpfr_frac(y, y, MPFR_RNDN);
-    mpfr_sub_d(y, y, 0.5, MPFR_RNDN); // exact: before the rounding to a double
-    return std::fabs(mpfr_get_d(y, MPFR_RNDN));
-}
-
-struct region {
-    const char *what;
-    std::function<double(std::mt19937_64 &)> draw;
-};
-
-// A double with a uniform exponent in [low, high] and a uniform significand.
-double in_binades(std::mt19937_64 &g, int low, int high)
-{
-    const int e = std::uniform_int_distribution<int>(low, high)(g);
-    const uint64_t m = g() >> 12;
-    return std::ldexp(1.0 + std::ldexp(static_cast<double>(m), -52), e);
 }
 
 // z near an end of one of the vector reduction's 256 intervals (where |t|
@@ -109,44 +81,13 @@ int main(int argc, char **argv)
     const std::vector<region> all_regions = regions();
     std::vector<double> all;
     for (size_t r = 0; r < all_regions.size(); ++r) {
-        const unsigned threads = 4; // fixed: each thread draws its own inputs
-        std::vector<std::vector<std::pair<double, double>>> best(threads);
-        std::vector<std::thread> workers;
-        for (unsigned w = 0; w < threads; ++w)
-            workers.emplace_back([&, w] {
-                std::mt19937_64 g(0x61636f73u + 1000 * r + w);
-                mpfr_t y, s;
-                mpfr_init2(y, 256);
-                mpfr_init2(s, 53);
-                auto &mine = best[w];
-                auto farther = [](const auto &a, const auto &b) { return a.first < b.first; };
-                for (long i = static_cast<long>(w); i < samples; i += threads) {
-                    const double x = all_regions[r].draw(g);
-                    const double d = midpoint_distance(x, y, s);
-                    if (mine.size() < keep || d < mine.front().first) {
-                        mine.emplace_back(d, x);
-                        std::push_heap(mine.begin(), mine.end(), farther);
-                        if (mine.size() > keep) {
-                            std::pop_heap(mine.begin(), mine.end(), farther);
-                            mine.pop_back();
-                        }
-                    }
-                }
-                mpfr_clears(y, s, static_cast<mpfr_ptr>(nullptr));
-            });
-        for (auto &t : workers)
-            t.join();
-        std::vector<std::pair<double, double>> merged;
-        for (const auto &b : best)
-            merged.insert(merged.end(), b.begin(), b.end());
-        std::sort(merged.begin(), merged.end());
-        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-        if (merged.size() > keep)
-            merged.resize(keep);
+        const std::vector<std::pair<double, double>> kept = closest(
+            mpfr_acosh, [&](std::mt19937_64 &g, long) { return all_regions[r].draw(g); }, samples,
+            keep, 0x61636f73u + 1000 * r);
         std::fprintf(stderr, "%s: %zu kept, the closest 2^%.1f ulp from a midpoint\n",
-                     all_regions[r].what, merged.size(), std::log2(merged.front().first));
-        for (const auto &m : merged)
-            all.push_back(m.second);
+                     all_regions[r].what, kept.size(), std::log2(kept.front().first));
+        for (const auto &k : kept)
+            all.push_back(k.second);
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());

@@ -9,7 +9,7 @@
 // within about x^2 ulp of a midpoint. Prints one C hexadecimal float a
 // line, sorted; run by tools/elementary/generate-atanh-hard-cases.
 //   atanh_hard_cases [samples-per-region [keep]]
-#include <mpfr.h>
+#include "closest_search.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,33 +32,6 @@ double double_of_bits(uint64_t b)
     return x;
 }
 
-// The distance of atanh x from the nearest midpoint between doubles, in
-// ulps (0 is a midpoint, 1/2 a double); 1 for results that are not normal
-// or not finite.
-double midpoint_distance(double x, mpfr_t y, mpfr_t s)
-{
-    mpfr_set_d(s, x, MPFR_RNDN);
-    mpfr_atanh(y, s, MPFR_RNDN);
-    if (!mpfr_number_p(y) || mpfr_zero_p(y))
-        return 1;
-    const long e = mpfr_get_exp(y); // |y| in [2^(e-1), 2^e)
-    if (e < -1021)
-        return 1;
-    mpfr_abs(y, y, MPFR_RNDN);
-    mpfr_mul_2si(y, y, 53 - e, MPFR_RNDN); // in [2^52, 2^53): the ulp is 1
-    mpfr_frac(y, y, MPFR_RNDN);
-    mpfr_sub_d(y, y, 0.5, MPFR_RNDN); // exact: before the rounding to a double
-    return std::fabs(mpfr_get_d(y, MPFR_RNDN));
-}
-
-// A double with a uniform exponent in [low, high] and a uniform significand.
-double in_binades(std::mt19937_64 &g, int low, int high)
-{
-    const int e = std::uniform_int_distribution<int>(low, high)(g);
-    const uint64_t m = g() >> 12;
-    return std::ldexp(1.0 + std::ldexp(static_cast<double>(m), -52), e);
-}
-
 double sign(std::mt19937_64 &g, double x) { return (g() & 1) != 0 ? -x : x; }
 
 // x with 1 + q = (1 + x) / (1 - x) near an end of one of the vector
@@ -73,11 +46,6 @@ double interval_end(std::mt19937_64 &g)
     const double w = std::ldexp(double_of_bits(bits), std::uniform_int_distribution<int>(0, 54)(g));
     return w <= 1 ? 0.0 : (w - 1) / (w + 1);
 }
-
-struct region {
-    const char *what;
-    std::function<double(std::mt19937_64 &)> draw;
-};
 
 std::vector<region> regions()
 {
@@ -143,49 +111,6 @@ std::vector<double> drift_midpoints(size_t count)
     return inputs;
 }
 
-// The `keep` closest to a midpoint of the inputs draw gives, `samples` of
-// them over four threads (each its own generator: the same on every run).
-std::vector<std::pair<double, double>>
-closest(const std::function<double(std::mt19937_64 &, long)> &draw, long samples, size_t keep,
-        uint64_t seed)
-{
-    const unsigned threads = 4;
-    std::vector<std::vector<std::pair<double, double>>> best(threads);
-    std::vector<std::thread> workers;
-    for (unsigned w = 0; w < threads; ++w)
-        workers.emplace_back([&, w] {
-            std::mt19937_64 g(seed + w);
-            mpfr_t y, s;
-            mpfr_init2(y, 256);
-            mpfr_init2(s, 53);
-            auto &mine = best[w];
-            auto farther = [](const auto &a, const auto &b) { return a.first < b.first; };
-            for (long i = static_cast<long>(w); i < samples; i += threads) {
-                const double x = draw(g, i);
-                const double d = midpoint_distance(x, y, s);
-                if (mine.size() < keep || d < mine.front().first) {
-                    mine.emplace_back(d, x);
-                    std::push_heap(mine.begin(), mine.end(), farther);
-                    if (mine.size() > keep) {
-                        std::pop_heap(mine.begin(), mine.end(), farther);
-                        mine.pop_back();
-                    }
-                }
-            }
-            mpfr_clears(y, s, static_cast<mpfr_ptr>(nullptr));
-        });
-    for (auto &t : workers)
-        t.join();
-    std::vector<std::pair<double, double>> merged;
-    for (const auto &b : best)
-        merged.insert(merged.end(), b.begin(), b.end());
-    std::sort(merged.begin(), merged.end());
-    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-    if (merged.size() > keep)
-        merged.resize(keep);
-    return merged;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,12 +126,14 @@ int main(int argc, char **argv)
     };
     const std::vector<region> rs = regions();
     for (size_t r = 0; r < rs.size(); ++r)
-        report(rs[r].what, closest([&](std::mt19937_64 &g, long) { return rs[r].draw(g); }, samples,
-                                   keep, 0x6174616e68u + 1000 * r));
+        report(rs[r].what, closest(
+                               mpfr_atanh, [&](std::mt19937_64 &g, long) { return rs[r].draw(g); },
+                               samples, keep, 0x6174616e68u + 1000 * r));
     const std::vector<double> drift = drift_midpoints(static_cast<size_t>(samples / 100));
     report("small x drifting across midpoints",
-           closest([&](std::mt19937_64 &, long i) { return drift[static_cast<size_t>(i)]; },
-                   static_cast<long>(drift.size()), keep, 0));
+           closest(
+               mpfr_atanh, [&](std::mt19937_64 &, long i) { return drift[static_cast<size_t>(i)]; },
+               static_cast<long>(drift.size()), keep, 0));
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (double x : all)
